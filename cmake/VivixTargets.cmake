@@ -1,0 +1,47 @@
+# vivix_library(NAME DIRS d... [EXCLUDE f...] DEPS t...)
+# A static library of every .cpp directly inside the given folders. A folder with no sources yet
+# gives an interface library, so later folders can already name it.
+function(vivix_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ex})
+  endforeach()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_definitions(${name} PUBLIC VIVIX_RELEASE_DATE="${VIVIX_RELEASE_DATE}")
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_compile_definitions(${name} INTERFACE VIVIX_RELEASE_DATE="${VIVIX_RELEASE_DATE}")
+  endif()
+endfunction()
+
+# vivix_tests(NAME DIRS d... DEPS t...)
+# One GoogleTest binary of every .cpp in the folders; each test case becomes its own CTest test.
+# Test suites whose name contains "Thread" are run again under TSan by tools/test.
+function(vivix_tests name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VIVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VIVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT 120 ENVIRONMENT "VIVIX_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
