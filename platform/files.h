@@ -1,0 +1,51 @@
+// Files with the platform's rules: '/' joins, case-blind wildcard search, the read-only
+// attribute as the owner write bit, deletes that refuse read-only files, atomic whole-file writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vivix {
+
+// a + "/" + b, without doubling a '/' already there; either part may be empty.
+std::string joinPath(std::string_view a, std::string_view b);
+// True when name matches pattern ('*' any run, '?' one character) without case; "*.*" matches
+// every name, as the platform's search did.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+enum class FindKind { any, files, folders };
+// Names (not paths) of the entries of folder matching pattern, sorted without case ("." and
+// ".." never). Empty when the folder is missing.
+std::vector<std::string> findFiles(const std::string& folder, std::string_view pattern,
+                                   FindKind kind = FindKind::any);
+
+bool fileExists(const std::string& path);  // a file or a folder
+bool isFolder(const std::string& path);
+// The read-only attribute: the owner write bit is clear.
+bool isReadOnly(const std::string& path);
+bool setReadOnly(const std::string& path, bool readOnly);
+
+// Copies a file with its attributes. With failIfExists an existing target fails; a read-only
+// target always fails. The target lands atomically.
+bool copyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Moves (renames) a file or folder; an existing target fails unless replaceExisting.
+bool moveFile(const std::string& from, const std::string& to, bool replaceExisting = false);
+// Deletes a file; refuses a read-only file as the platform did.
+bool deleteFile(const std::string& path);
+// Deletes a file; when that fails, clears its read-only attribute and tries once more.
+bool deleteFileClearingAttributes(const std::string& path);
+// Removes an empty folder.
+bool removeFolder(const std::string& path);
+// Makes path and every missing parent. True when it exists as a folder afterwards.
+bool makeFolders(const std::string& path);
+
+// Writes bytes as the whole file: temp file in the same folder, fsync, rename.
+bool writeFileAtomic(const std::string& path, std::string_view bytes);
+bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+// Reads the whole file into out. False (out empty) when it cannot be read.
+bool readFile(const std::string& path, std::string& out);
+bool readFile(const std::string& path, std::vector<uint8_t>& out);
+
+}  // namespace vivix
