@@ -36,7 +36,7 @@ void fillStandardTriangle(WaveTable& table);
 void copySine(WaveTable& table);
 
 // Rough wave: a triangle of random step 35..95, every entry pulled toward zero by a random amount,
-// then 30 smoothing passes (raster modules only). Uses the caller's generator thread's draws.
+// then 30 smoothing passes (raster modules only). Draws from `random` in a fixed order.
 void fillRough(WaveTable& table, RandomDraw random);
 
 // Overwrites 32..116 random triple-entry spikes (centres 32..2015, amplitude below 16383), then
