@@ -49,11 +49,15 @@ struct SharedEvent {
 
 enum class EventWait { signalled, timeout, failed };
 
+// A timeout that never ends.
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+
 // Opens (creating when needed, unsignalled) the event called name, e.g. "SonoDeckNewFrameEvent".
 bool openSharedEvent(const char* name, SharedEvent& out);
 // Sets the event; a second signal before a wait leaves it set once. Any thread.
 void signalEvent(SharedEvent& event);
-// Waits up to timeoutMs for the event and resets it when it was set. Any thread.
+// Waits up to timeoutMs (kWaitForever: no limit) for the event and resets it when it was set.
+// Any thread.
 EventWait waitEvent(SharedEvent& event, uint32_t timeoutMs);
 // Closes this process's handle; the name stays for other users.
 void closeSharedEvent(SharedEvent& event);

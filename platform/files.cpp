@@ -1,0 +1,350 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+namespace vivix {
+
+namespace {
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool lessWithoutCase(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        char x = lowerAscii(a[i]);
+        char y = lowerAscii(b[i]);
+        if (x != y) {
+            return (unsigned char)x < (unsigned char)y;
+        }
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size();
+    }
+    return a < b;  // names differing only in case: a stable order all the same
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes path through a temp file beside it: fill(fd) writes the content, then fsync, the mode
+// (keepMode < 0: the umask's default), rename and a sync of the folder.
+bool writeThroughTemp(const std::string& path, int keepMode, const std::function<bool(int)>& fill) {
+    static std::atomic<uint32_t> counter{0};
+    std::string folder = folderOf(path);
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = joinPath(folder, "." + base + ".tmp" + std::to_string(getpid()) + "." +
+                                    std::to_string(counter.fetch_add(1)));
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fill(fd) && (keepMode < 0 || fchmod(fd, mode_t(keepMode)) == 0) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+        syncFolder(folder);
+        return true;
+    }
+    unlink(temp.c_str());
+    return false;
+}
+
+// The platform refused to overwrite a read-only file.
+bool targetWritable(const std::string& path) {
+    return !fileExists(path) || (!isFolder(path) && !isReadOnly(path));
+}
+
+int existingMode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+}  // namespace
+
+std::string joinPath(std::string_view a, std::string_view b) {
+    if (a.empty()) {
+        return std::string(b);
+    }
+    if (b.empty()) {
+        return std::string(a);
+    }
+    std::string out(a);
+    if (out.back() != '/') {
+        out += '/';
+    }
+    size_t skip = 0;
+    while (skip < b.size() && b[skip] == '/') {
+        ++skip;
+    }
+    out.append(b.substr(skip));
+    return out;
+}
+
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*") {
+        return true;
+    }
+    size_t p = 0, n = 0;
+    size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::vector<std::string> findFiles(const std::string& folder, std::string_view pattern,
+                                   FindKind kind) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || !wildcardMatch(pattern, name)) {
+            continue;
+        }
+        if (kind != FindKind::any) {
+            bool folderEntry = isFolder(joinPath(folder, name));
+            if (folderEntry != (kind == FindKind::folders)) {
+                continue;
+            }
+        }
+        names.push_back(std::move(name));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end(), lessWithoutCase);
+    return names;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isReadOnly(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool setReadOnly(const std::string& path, bool readOnly) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return false;
+    }
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? mode_t(mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : mode_t(mode | S_IWUSR);
+    return chmod(path.c_str(), mode) == 0;
+}
+
+bool copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    if (isFolder(from) || (failIfExists && fileExists(to)) || !targetWritable(to)) {
+        return false;
+    }
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(in, &st) == 0 && writeThroughTemp(to, int(st.st_mode & 07777), [in](int out) {
+                  char buffer[65536];
+                  for (;;) {
+                      ssize_t n = read(in, buffer, sizeof buffer);
+                      if (n == 0) {
+                          return true;
+                      }
+                      if (n < 0) {
+                          if (errno == EINTR) {
+                              continue;
+                          }
+                          return false;
+                      }
+                      if (!writeAll(out, buffer, size_t(n))) {
+                          return false;
+                      }
+                  }
+              });
+    close(in);
+    return ok;
+}
+
+bool moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (!fileExists(from)) {
+        return false;
+    }
+    if (fileExists(to) && (!replaceExisting || !targetWritable(to))) {
+        return false;
+    }
+    if (rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    // Across file systems a file is copied, then the original removed.
+    if (errno != EXDEV || isFolder(from)) {
+        return false;
+    }
+    return copyFile(from, to, false) && unlink(from.c_str()) == 0;
+}
+
+bool deleteFile(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return unlink(path.c_str()) == 0;
+}
+
+bool deleteFileClearingAttributes(const std::string& path) {
+    if (deleteFile(path)) {
+        return true;
+    }
+    return fileExists(path) && !isFolder(path) && setReadOnly(path, false) && deleteFile(path);
+}
+
+bool removeFolder(const std::string& path) {
+    return rmdir(path.c_str()) == 0;
+}
+
+bool makeFolders(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (!part.empty() && part.back() != '/' && mkdir(part.c_str(), 0777) != 0 &&
+            errno != EEXIST) {
+            return false;
+        }
+    }
+    return isFolder(path);
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+    if (!targetWritable(path)) {
+        return false;
+    }
+    return writeThroughTemp(path, existingMode(path),
+                            [bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return writeFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+namespace {
+
+template <class Buffer>
+bool readWhole(const std::string& path, Buffer& out) {
+    out.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    out.reserve(size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            close(fd);
+            out.clear();
+            return false;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool readFile(const std::string& path, std::string& out) {
+    return readWhole(path, out);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    return readWhole(path, out);
+}
+
+}  // namespace vivix
