@@ -1,0 +1,84 @@
+// The framework record: everything the module framework keeps per saver (or configuration
+// program) in one explicit place, so that two savers can run side by side in one process.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "framework/module_instance.h"
+
+namespace vivix {
+
+struct Clock;           // platform/clock.h
+struct SoundSyncBlock;  // framework/sound_sync_block.h
+
+inline constexpr int kOverlayBoxCount = 4;
+
+// One overlay box (right and bottom exclusive). Modules keep their drawing out of shown boxes.
+struct OverlayBox {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool shown = false;
+};
+
+// The observed range of sound levels behind automatic gain. Read and written by the drawing and
+// the palette thread without a lock, as the original did; atomics keep each access whole.
+struct SoundRange {
+    std::atomic<float> volumeMax{1e-11f};
+    std::atomic<float> volumeMin{1e11f};
+    std::atomic<float> bandMax{1e-11f};
+    std::atomic<float> bandMin{1e11f};
+    uint32_t nextHomingTick = 0;  // drawing thread only
+};
+
+struct Framework {
+    // The program's pseudo-random generator (see framework/random.h). Shared by the drawing and
+    // the palette thread without a lock; each load and store is whole.
+    std::atomic<uint32_t> randomState{0};
+
+    // The running display: one list per kind, drawn in ModuleId order, and the kinds' flags.
+    ModuleLists moduleLists{};
+    std::array<uint32_t, kModuleKindCount> kindActive{};
+
+    // Entry tables of the built-in kinds whose modules are present (registerBuiltinKind).
+    std::array<ModuleEntries, kModuleKindCount> builtinEntries{};
+    std::array<bool, kModuleKindCount> builtinRegistered{};
+
+    // The saver's current drawing surface, copied into every new instance.
+    DrawContext* surfaceDc = nullptr;
+    int32_t surfaceWidth = 0;
+    int32_t surfaceHeight = 0;
+    PaletteEngine* palette = nullptr;
+
+    // The shared sound-sync block (null: no sound at all) and the millisecond clock.
+    SoundSyncBlock* soundBlock = nullptr;
+    const Clock* clock = nullptr;
+
+    // 0: no Shift key held; 1: a Shift key other than the left one; 2: the left Shift key.
+    // Written by the window thread, read by the drawing and palette threads.
+    std::atomic<int32_t> shiftState{0};
+    bool isConfigProgram = false;  // the configuration program keeps sound sources as loaded
+
+    // Phase shared by every isInDrawWindow call (drawing thread).
+    float drawWindowState = 0.5f;
+    SoundRange soundRange;
+
+    // The overlay boxes the clip protocol keeps free (filled by the overlays; drawing thread).
+    std::array<OverlayBox, kOverlayBoxCount> overlays{};
+
+    // Releases a plug-in library an instance owns (set by the plug-in binding; null: none).
+    void (*releasePluginLibrary)(void* library) = nullptr;
+};
+
+// Makes `kind` creatable with the given entry table (its DoAbout is ignored; built-in kinds have
+// none). Kinds 20 (PlugIn) and 21 (Sequencer) are never built in: ignored. Before any instance of
+// the kind is created; drawing or dialog thread.
+void registerBuiltinKind(Framework& fw, ModuleId kind, const ModuleEntries& entries);
+
+// True when `kind` is built in and its module is present.
+bool isBuiltinKindAvailable(const Framework& fw, int32_t kind);
+
+}  // namespace vivix

@@ -1,0 +1,46 @@
+// The framework's rules on the drawing surface: tiles, the clip protocol, point rotation and the
+// Symmetry and Sweep angle.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/framework.h"
+
+namespace vivix {
+
+// Whether tile (column, row) is drawn for Tile Type t: 1 odd column + row only, 2 even only,
+// other types every tile. Any thread.
+bool isTileDrawn(int32_t column, int32_t row, int32_t tileType);
+
+// Whether odd tiles along `axis` (1: columns, mirrored left-right; 0: rows, top-bottom) are
+// mirrored for Tile Type t: 0..2 both, 3 neither, 4 rows only, 5 columns only.
+bool isAxisMirrored(int32_t axis, int32_t tileType);
+
+struct IntPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const IntPoint&) const = default;
+};
+
+// Turns a point by `angle` radians (counter-clockwise on the screen): x' = x c + y s,
+// y' = -x s + y c in single precision, each truncated toward zero.
+IntPoint rotatePoint(IntPoint p, float angle);
+
+// The angle between two of the n copies of Symmetry n over Sweep w degrees:
+// w * 0.0027777778 * 6.283 / n as a single-precision float (0 for n < 1).
+float symmetryStep(int32_t symmetry, int32_t sweepDegrees);
+
+// A tile's rectangle along one axis: tile size = extent / tiles (integer division; 0 tiles as 1).
+int32_t tileSize(int32_t extent, int32_t tiles);
+
+// Places a tile-scaled coordinate v into tile `index` of size `size`, mirrored ((index + 1) *
+// size - v) when the tile is odd and the axis is mirrored.
+int32_t placeInTile(int32_t v, int32_t index, int32_t size, bool mirrored);
+
+// Sets the clip region to the whole surface (0, 0, surfaceWidth, surfaceHeight). Drawing thread.
+void resetClip(Framework& fw, DrawContext& dc);
+
+// Removes every shown overlay box from the clip region. Drawing thread.
+void excludeOverlays(Framework& fw, DrawContext& dc);
+
+}  // namespace vivix
