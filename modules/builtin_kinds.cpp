@@ -4,8 +4,8 @@ namespace vivix {
 
 // The table of built-in kinds: one line per kind whose module is present, in the form
 //     X(kModuleBezier, kBezierEntries)
-// with a line-continuing backslash, above the end marker, where the module's own file (e.g. modules/vector/bezier.cpp) ends with
-// its entry table in namespace vivix:
+// with a line-continuing backslash, above the end marker, where the module's own file (e.g.
+// modules/vector/bezier.cpp) ends with its entry table in namespace vivix:
 //     extern const ModuleEntries kBezierEntries = {.DoPreInitializeControls = ..., ...};
 // Adding a kind is that file plus one line here; a kind without a line cannot be created.
 // clang-format off
