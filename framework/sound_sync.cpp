@@ -1,0 +1,102 @@
+#include "framework/sound_sync.h"
+
+#include <cstring>
+
+namespace vivix {
+
+bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName) {
+    closeSoundSync(out);
+    SharedMapping mapping;
+    bool created = false;
+    if (!openSharedMapping(mappingName, kSoundSyncBlockSize, mapping, &created) ||
+        mapping.data == nullptr) {
+        return false;
+    }
+    auto* block = static_cast<SoundSyncBlock*>(mapping.data);
+    if (created) {
+        std::memset(block, 0, sizeof(SoundSyncBlock));
+    } else if (mapping.size < sizeof(SoundSyncBlock) || block->blockSize != kSoundSyncBlockSize ||
+               block->blockVersion != kSoundSyncBlockVersion) {
+        // Another layout (an incompatible peer): leave it alone.
+        closeSharedMapping(mapping);
+        return false;
+    }
+    block->blockSize = kSoundSyncBlockSize;
+    block->blockVersion = kSoundSyncBlockVersion;
+    SharedEvent event;
+    if (!openSharedEvent(eventName, event)) {
+        closeSharedMapping(mapping);
+        return false;
+    }
+    out.mapping = std::move(mapping);
+    out.event = std::move(event);
+    out.block = block;
+    return true;
+}
+
+bool openSoundSync(SoundSync& out) {
+    return openSoundSyncNamed(out, kSoundSyncMappingName, kSoundSyncEventName);
+}
+
+void closeSoundSync(SoundSync& sync) {
+    closeSharedEvent(sync.event);
+    closeSharedMapping(sync.mapping);
+    sync.block = nullptr;
+}
+
+namespace {
+void decrement(uint32_t& counter) {
+    // A counter another party left at 0 stays there instead of wrapping to 4294967295.
+    if (counter > 0) {
+        counter = counter - 1;
+    }
+}
+}  // namespace
+
+void attachSaverWindow(SoundSyncBlock& block) {
+    block.saverCount = block.saverCount + 1;
+    block.clientCount = block.clientCount + 1;
+    block.screenShotRequest = 0;
+    block.wallpaperRequest = 0;
+    block.screenShotOnce = 0;
+}
+
+void detachSaverWindow(SoundSyncBlock& block) {
+    uint32_t savers = block.saverCount;
+    uint32_t clients = block.clientCount;
+    decrement(savers);
+    decrement(clients);
+    block.saverCount = savers;
+    block.clientCount = clients;
+    block.paletteUsesSound = 0;
+    block.displayUsesSound = 0;
+}
+
+void attachClient(SoundSyncBlock& block) {
+    block.clientCount = block.clientCount + 1;
+}
+
+void detachClient(SoundSyncBlock& block) {
+    uint32_t clients = block.clientCount;
+    decrement(clients);
+    block.clientCount = clients;
+}
+
+std::string blockText(const char* field, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && field[n] != '\0') {
+        ++n;
+    }
+    return std::string(field, n);
+}
+
+void setBlockText(char* field, std::size_t size, const std::string& text) {
+    if (size == 0) {
+        return;
+    }
+    const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, 0, size - n);
+}
+
+}  // namespace vivix

@@ -1,0 +1,48 @@
+// Attaching to the shared sound-sync block: the size and version handshake, and the presence
+// counters each saver window and configuration program keep in it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "framework/sound_sync_block.h"
+#include "platform/shm.h"
+
+namespace vivix {
+
+// One attachment to the block. Move-only through its members; detaches when destroyed.
+struct SoundSync {
+    SoundSyncBlock* block = nullptr;  // null while not attached
+    SharedMapping mapping;
+    SharedEvent event;
+};
+
+// Creates or attaches to the block under kSoundSyncMappingName. A block made here is zero-filled
+// with blockSize 5202 and blockVersion 13; an existing block is accepted only with that size and
+// version (both written again). Opens the new-frame event. False (nothing attached) for a block
+// of another size or version, or when the mapping fails. Any thread, once per user.
+bool openSoundSync(SoundSync& out);
+
+// The same under another mapping and event name (tests keep their blocks apart).
+bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName);
+
+// Closes the event and detaches from the block. Safe on a detached record.
+void closeSoundSync(SoundSync& sync);
+
+// A saver window's creation: saverCount and clientCount up, the three capture requests cleared.
+void attachSaverWindow(SoundSyncBlock& block);
+// A saver window's destruction: both counters down (never below 0), paletteUsesSound and
+// displayUsesSound cleared.
+void detachSaverWindow(SoundSyncBlock& block);
+// The configuration program's start and end: clientCount up and down (never below 0).
+void attachClient(SoundSyncBlock& block);
+void detachClient(SoundSyncBlock& block);
+
+// A text field of the block as a string, stopping at its terminating zero or at the field's end
+// when the writer left none (peer lines, display name). Any thread.
+std::string blockText(const char* field, std::size_t size);
+
+// Writes text into a text field, cut to size - 1 characters and terminated.
+void setBlockText(char* field, std::size_t size, const std::string& text);
+
+}  // namespace vivix
