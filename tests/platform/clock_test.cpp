@@ -1,0 +1,56 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace vivix {
+namespace {
+
+TEST(ClockTest, VirtualClockMovesOnlyBySleepsAndAdvances) {
+    Clock clock = makeVirtualClock(1000);
+    EXPECT_EQ(tickCount(clock), 1000u);
+    sleepMs(clock, 250);
+    EXPECT_EQ(tickCount(clock), 1250u);
+    advanceClock(clock, 50);
+    EXPECT_EQ(tickCount(clock), 1300u);
+    EXPECT_EQ(highResCounter(clock) / (highResFrequency(clock) / 1000), 1300u);
+}
+
+TEST(ClockTest, TickCountWrapsAt32Bits) {
+    struct Case {
+        uint32_t start;
+        uint32_t step;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xFFFFFFF0u, 0x10u, 0u},
+        {0xFFFFFFF0u, 0x20u, 0x10u},
+        {0xFFFFFFFFu, 1u, 0u},
+    };
+    for (const Case& c : cases) {
+        Clock clock = makeVirtualClock(c.start);
+        uint32_t before = tickCount(clock);
+        sleepMs(clock, c.step);
+        EXPECT_EQ(tickCount(clock), c.expected) << c.start << " + " << c.step;
+        // Elapsed times taken as unsigned differences survive the wrap.
+        EXPECT_EQ(uint32_t(tickCount(clock) - before), c.step);
+    }
+    // The counter beneath does not wrap with the ticks.
+    Clock clock = makeVirtualClock(0xFFFFFFFFu);
+    uint64_t before = highResCounter(clock);
+    advanceClock(clock, 2);
+    EXPECT_GT(highResCounter(clock), before);
+}
+
+TEST(ClockTest, RealClockFollowsTimeAndIgnoresAdvances) {
+    Clock clock = makeRealClock();
+    uint32_t start = tickCount(clock);
+    uint64_t counterStart = highResCounter(clock);
+    advanceClock(clock, 100000);
+    EXPECT_LT(uint32_t(tickCount(clock) - start), 100000u);
+    sleepMs(clock, 20);
+    EXPECT_GE(uint32_t(tickCount(clock) - start), 19u);
+    EXPECT_GE(highResCounter(clock) - counterStart, highResFrequency(clock) / 1000 * 19);
+}
+
+}  // namespace
+}  // namespace vivix
