@@ -45,7 +45,7 @@ struct Registry {
 
 // A key: its root and its path below the root with single backslashes and no leading or
 // trailing ones. ClassesRoot keys are held as LocalMachine "SOFTWARE\Classes\...". A RegKey is a
-// name only: it stays valid when the key is deleted (operations then fail).
+// name only: it stays valid when the key is deleted (operations then give kRegFileNotFound).
 struct RegKey {
     RegRoot root = RegRoot::CurrentUser;
     std::string path;

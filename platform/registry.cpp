@@ -1,0 +1,696 @@
+// The registry over SQLite: one table of keys (each row names its parent), one of values.
+// Every change that takes more than one statement runs in one immediate transaction, so a second
+// process never sees half of it and two writers never deadlock on a lock upgrade.
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace vivix {
+namespace {
+
+constexpr int kBusyTimeoutMs = 15000;
+constexpr int64_t kCurrentUserId = 1;
+constexpr int64_t kLocalMachineId = 2;
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY,"
+    " parent INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL,"
+    " UNIQUE(parent, folded));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " key INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " folded TEXT NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(key, folded)) WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES"
+    " (1, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
+    " (2, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');"
+    // The classes root always exists, as the platform's did.
+    "INSERT OR IGNORE INTO keys(parent, name, folded) VALUES (2, 'SOFTWARE', 'software');"
+    "INSERT OR IGNORE INTO keys(parent, name, folded)"
+    " SELECT id, 'Classes', 'classes' FROM keys WHERE parent = 2 AND folded = 'software';";
+
+std::string fold(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            parts.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool isStringType(uint32_t type) {
+    return type == kRegString || type == kRegExpandString || type == kRegMultiString;
+}
+
+// A prepared statement that finalises itself.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    int rc = SQLITE_OK;
+
+    Stmt(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    bool ok() const { return rc == SQLITE_OK; }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(s, i, v); }
+    void bind(int i, std::string_view v) {
+        sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    void bindBlob(int i, const void* data, uint32_t size) {
+        // A zero-length blob still needs a non-null pointer to be stored as a blob, not NULL.
+        static const char kEmpty = 0;
+        sqlite3_bind_blob(s, i, size ? data : &kEmpty, int(size), SQLITE_TRANSIENT);
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error.
+    int step() { return sqlite3_step(s); }
+    int64_t colInt(int i) { return sqlite3_column_int64(s, i); }
+    std::string colText(int i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(s, i))) : std::string();
+    }
+    std::vector<uint8_t> colBlob(int i) {
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(s, i));
+        int n = sqlite3_column_bytes(s, i);
+        return p && n > 0 ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
+    }
+};
+
+// An immediate transaction, rolled back unless committed.
+struct Txn {
+    sqlite3* db;
+    bool open = false;
+
+    explicit Txn(sqlite3* d) : db(d) {
+        open = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Txn() {
+        if (open) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    bool commit() {
+        if (!open) {
+            return false;
+        }
+        open = false;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+};
+
+int64_t rootId(RegRoot root) {
+    return root == RegRoot::CurrentUser ? kCurrentUserId : kLocalMachineId;
+}
+
+// Finds the child `name` of key `parent`: kRegOk with its id, kRegFileNotFound or kRegFailed.
+RegStatus findChild(sqlite3* db, int64_t parent, std::string_view name, int64_t& id) {
+    Stmt q(db, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+    if (!q.ok()) {
+        return kRegFailed;
+    }
+    q.bind(1, parent);
+    q.bind(2, fold(name));
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+        id = q.colInt(0);
+        return kRegOk;
+    }
+    return rc == SQLITE_DONE ? kRegFileNotFound : kRegFailed;
+}
+
+// Walks `path` from the root; kRegOk with the key's id, kRegFileNotFound or kRegFailed.
+RegStatus findKey(sqlite3* db, RegRoot root, std::string_view path, int64_t& id) {
+    id = rootId(root);
+    for (std::string_view part : splitPath(path)) {
+        RegStatus st = findChild(db, id, part, id);
+        if (st != kRegOk) {
+            return st;
+        }
+    }
+    return kRegOk;
+}
+
+RegStatus findKey(sqlite3* db, const RegKey& key, int64_t& id) {
+    return findKey(db, key.root, key.path, id);
+}
+
+// Loads a value's type and bytes as stored.
+RegStatus loadValue(sqlite3* db, const RegKey& key, std::string_view name, uint32_t& type,
+                    std::vector<uint8_t>& data) {
+    int64_t id = 0;
+    RegStatus st = findKey(db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    Stmt q(db, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
+    if (!q.ok()) {
+        return kRegFailed;
+    }
+    q.bind(1, id);
+    q.bind(2, fold(name));
+    int rc = q.step();
+    if (rc != SQLITE_ROW) {
+        return rc == SQLITE_DONE ? kRegFileNotFound : kRegFailed;
+    }
+    type = uint32_t(q.colInt(0));
+    data = q.colBlob(1);
+    return kRegOk;
+}
+
+// Deletes key `id` and everything below it, with their values.
+bool deleteSubtree(sqlite3* db, int64_t id) {
+    const char* const kSql =
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL"
+        " SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
+        " SELECT id FROM sub";
+    std::vector<int64_t> ids;
+    {
+        Stmt q(db, kSql);
+        if (!q.ok()) {
+            return false;
+        }
+        q.bind(1, id);
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            ids.push_back(q.colInt(0));
+        }
+        if (rc != SQLITE_DONE) {
+            return false;
+        }
+    }
+    // Deepest keys come last in the walk; delete them first, as a depth-first delete would.
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        Stmt dv(db, "DELETE FROM vals WHERE key = ?1");
+        Stmt dk(db, "DELETE FROM keys WHERE id = ?1");
+        if (!dv.ok() || !dk.ok()) {
+            return false;
+        }
+        dv.bind(1, *it);
+        dk.bind(1, *it);
+        if (dv.step() != SQLITE_DONE || dk.step() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes every missing folder of `path`.
+bool makeFolderPath(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isDamage(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// Opens and prepares the database; returns the SQLite result of the first failing step.
+int openOnce(Registry& reg, const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &reg.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    sqlite3_busy_timeout(reg.db, kBusyTimeoutMs);
+    rc = sqlite3_exec(reg.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_exec(reg.db, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    Stmt check(reg.db, "PRAGMA quick_check(1)");
+    if (!check.ok()) {
+        return check.rc;
+    }
+    rc = check.step();
+    if (rc != SQLITE_ROW) {
+        return rc;
+    }
+    return check.colText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// Moves a damaged database (and its journal) aside under a name that does not exist yet.
+std::string moveAside(const std::string& path) {
+    char stamp[32];
+    time_t now = time(nullptr);
+    struct tm tmv {};
+    gmtime_r(&now, &tmv);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tmv);
+    std::string aside = path + ".damaged-" + stamp;
+    struct stat st {};
+    for (int n = 1; stat(aside.c_str(), &st) == 0; ++n) {
+        aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    if (rename(path.c_str(), aside.c_str()) != 0) {
+        return {};
+    }
+    rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    unlink((path + "-shm").c_str());
+    return aside;
+}
+
+}  // namespace
+
+RegStatus openRegistry(Registry& reg, const std::string& path) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (reg.db) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+    }
+    reg.path = path;
+    int rc = openOnce(reg, path);
+    if (rc != SQLITE_OK && isDamage(rc)) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+        std::string aside = moveAside(path);
+        if (aside.empty()) {
+            fprintf(stderr, "vivix: the registry database %s is damaged and cannot be moved\n",
+                    path.c_str());
+            return kRegFailed;
+        }
+        fprintf(stderr,
+                "vivix: the registry database %s was damaged; it was moved to %s and a fresh "
+                "one is used\n",
+                path.c_str(), aside.c_str());
+        rc = openOnce(reg, path);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+        return kRegFailed;
+    }
+    return kRegOk;
+}
+
+std::string defaultRegistryPath() {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (config && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = getenv("HOME");
+        base = std::string(home && home[0] ? home : ".") + "/.config";
+    }
+    return base + "/vivix/registry.sqlite";
+}
+
+RegStatus openDefaultRegistry(Registry& reg) {
+    std::string path = defaultRegistryPath();
+    if (!makeFolderPath(path.substr(0, path.rfind('/')))) {
+        return kRegFailed;
+    }
+    return openRegistry(reg, path);
+}
+
+void closeRegistry(Registry& reg) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (reg.db) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+    }
+}
+
+RegKey regSubKey(const RegKey& parent, std::string_view subPath) {
+    RegKey key = parent;
+    for (std::string_view part : splitPath(subPath)) {
+        if (!key.path.empty()) {
+            key.path += '\\';
+        }
+        key.path += part;
+    }
+    return key;
+}
+
+RegStatus regCreateKey(Registry& reg, const RegKey& parent, std::string_view subPath, RegKey* out,
+                       bool* existed) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    RegKey key = regSubKey(parent, subPath);
+    Txn txn(reg.db);
+    if (!txn.open) {
+        return kRegFailed;
+    }
+    // The parent must exist; only the part of the path below it is created.
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, parent, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    bool found = true;
+    for (std::string_view part : splitPath(subPath)) {
+        int64_t child = 0;
+        st = findChild(reg.db, id, part, child);
+        if (st == kRegFileNotFound) {
+            found = false;
+            Stmt ins(reg.db, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+            if (!ins.ok()) {
+                return kRegFailed;
+            }
+            ins.bind(1, id);
+            ins.bind(2, part);
+            ins.bind(3, fold(part));
+            if (ins.step() != SQLITE_DONE) {
+                return kRegFailed;
+            }
+            child = sqlite3_last_insert_rowid(reg.db);
+        } else if (st != kRegOk) {
+            return st;
+        }
+        id = child;
+    }
+    if (!txn.commit()) {
+        return kRegFailed;
+    }
+    if (existed) {
+        *existed = found;
+    }
+    if (out) {
+        *out = key;
+    }
+    return kRegOk;
+}
+
+RegStatus regOpenKey(Registry& reg, const RegKey& parent, std::string_view subPath, RegKey* out) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    RegKey key = regSubKey(parent, subPath);
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st == kRegOk && out) {
+        *out = key;
+    }
+    return st;
+}
+
+bool regKeyExists(Registry& reg, const RegKey& parent, std::string_view subPath) {
+    return regOpenKey(reg, parent, subPath, nullptr) == kRegOk;
+}
+
+RegStatus regSetValue(Registry& reg, const RegKey& key, std::string_view name, uint32_t type,
+                      const void* data, uint32_t size) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    if (!data && size) {
+        return kRegFailed;
+    }
+    Txn txn(reg.db);
+    if (!txn.open) {
+        return kRegFailed;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    // A rewrite keeps the spelling the name was first written with.
+    Stmt up(reg.db,
+            "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+            " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+    if (!up.ok()) {
+        return kRegFailed;
+    }
+    up.bind(1, id);
+    up.bind(2, name);
+    up.bind(3, fold(name));
+    up.bind(4, int64_t(type));
+    up.bindBlob(5, data, size);
+    if (up.step() != SQLITE_DONE) {
+        return kRegFailed;
+    }
+    return txn.commit() ? kRegOk : kRegFailed;
+}
+
+RegStatus regQueryValue(Registry& reg, const RegKey& key, std::string_view name, uint32_t* type,
+                        void* buffer, uint32_t* size) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    if (buffer && !size) {
+        return kRegFailed;
+    }
+    uint32_t storedType = kRegNone;
+    std::vector<uint8_t> data;
+    RegStatus st = loadValue(reg.db, key, name, storedType, data);
+    if (st != kRegOk) {
+        return st;
+    }
+    if (isStringType(storedType) && (data.empty() || data.back() != 0)) {
+        data.push_back(0);
+    }
+    if (type) {
+        *type = storedType;
+    }
+    if (!size) {
+        return kRegOk;
+    }
+    uint32_t needed = uint32_t(data.size());
+    if (buffer && *size < needed) {
+        *size = needed;
+        return kRegMoreData;
+    }
+    if (buffer && needed) {
+        memcpy(buffer, data.data(), needed);
+    }
+    *size = needed;
+    return kRegOk;
+}
+
+RegStatus regSetString(Registry& reg, const RegKey& key, std::string_view name,
+                       std::string_view text) {
+    std::string bytes(text);
+    return regSetValue(reg, key, name, kRegString, bytes.c_str(), uint32_t(bytes.size() + 1));
+}
+
+RegStatus regGetString(Registry& reg, const RegKey& key, std::string_view name, std::string& out) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    uint32_t type = kRegNone;
+    std::vector<uint8_t> data;
+    RegStatus st = loadValue(reg.db, key, name, type, data);
+    if (st != kRegOk) {
+        return st;
+    }
+    size_t n = 0;
+    while (n < data.size() && data[n] != 0) {
+        ++n;
+    }
+    out.assign(reinterpret_cast<const char*>(data.data()), n);
+    return kRegOk;
+}
+
+RegStatus regSetDword(Registry& reg, const RegKey& key, std::string_view name, uint32_t value) {
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                    uint8_t(value >> 24)};
+    return regSetValue(reg, key, name, kRegDword, b, 4);
+}
+
+RegStatus regGetDword(Registry& reg, const RegKey& key, std::string_view name, uint32_t& out) {
+    uint8_t b[4] = {0, 0, 0, 0};
+    uint32_t size = 4;
+    RegStatus st = regQueryValue(reg, key, name, nullptr, b, &size);
+    if (st == kRegOk) {
+        out = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    return st;
+}
+
+RegStatus regDeleteValue(Registry& reg, const RegKey& key, std::string_view name) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    Txn txn(reg.db);
+    if (!txn.open) {
+        return kRegFailed;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    Stmt del(reg.db, "DELETE FROM vals WHERE key = ?1 AND folded = ?2");
+    if (!del.ok()) {
+        return kRegFailed;
+    }
+    del.bind(1, id);
+    del.bind(2, fold(name));
+    if (del.step() != SQLITE_DONE) {
+        return kRegFailed;
+    }
+    bool deleted = sqlite3_changes(reg.db) > 0;
+    if (!txn.commit()) {
+        return kRegFailed;
+    }
+    return deleted ? kRegOk : kRegFileNotFound;
+}
+
+RegStatus regEnumKey(Registry& reg, const RegKey& key, uint32_t index, std::string& name) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    Stmt q(reg.db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    if (!q.ok()) {
+        return kRegFailed;
+    }
+    q.bind(1, id);
+    q.bind(2, int64_t(index));
+    int rc = q.step();
+    if (rc == SQLITE_ROW) {
+        name = q.colText(0);
+        return kRegOk;
+    }
+    return rc == SQLITE_DONE ? kRegNoMoreItems : kRegFailed;
+}
+
+RegStatus regEnumValue(Registry& reg, const RegKey& key, uint32_t index, std::string& name,
+                       uint32_t* type, std::vector<uint8_t>* data) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    Stmt q(reg.db,
+           "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    if (!q.ok()) {
+        return kRegFailed;
+    }
+    q.bind(1, id);
+    q.bind(2, int64_t(index));
+    int rc = q.step();
+    if (rc != SQLITE_ROW) {
+        return rc == SQLITE_DONE ? kRegNoMoreItems : kRegFailed;
+    }
+    name = q.colText(0);
+    if (type) {
+        *type = uint32_t(q.colInt(1));
+    }
+    if (data) {
+        *data = q.colBlob(2);
+    }
+    return kRegOk;
+}
+
+RegStatus regDeleteKey(Registry& reg, const RegKey& parent, std::string_view subPath) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    if (splitPath(subPath).empty()) {
+        return kRegBadKey;
+    }
+    RegKey key = regSubKey(parent, subPath);
+    Txn txn(reg.db);
+    if (!txn.open) {
+        return kRegFailed;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    Stmt kids(reg.db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    if (!kids.ok()) {
+        return kRegFailed;
+    }
+    kids.bind(1, id);
+    int rc = kids.step();
+    if (rc == SQLITE_ROW) {
+        return kRegAccessDenied;
+    }
+    if (rc != SQLITE_DONE || !deleteSubtree(reg.db, id)) {
+        return kRegFailed;
+    }
+    return txn.commit() ? kRegOk : kRegFailed;
+}
+
+RegStatus regDeleteTree(Registry& reg, const RegKey& parent, std::string_view subPath) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    if (!reg.db) {
+        return kRegInvalidHandle;
+    }
+    if (splitPath(subPath).empty()) {
+        return kRegBadKey;
+    }
+    RegKey key = regSubKey(parent, subPath);
+    Txn txn(reg.db);
+    if (!txn.open) {
+        return kRegFailed;
+    }
+    int64_t id = 0;
+    RegStatus st = findKey(reg.db, key, id);
+    if (st != kRegOk) {
+        return st;
+    }
+    if (!deleteSubtree(reg.db, id)) {
+        return kRegFailed;
+    }
+    return txn.commit() ? kRegOk : kRegFailed;
+}
+
+}  // namespace vivix
