@@ -1,0 +1,209 @@
+#include "platform/window/saver_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/window/frame_backend.h"
+#include "platform/window/termination.h"
+
+namespace vivix {
+
+namespace {
+
+uint64_t nowMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool takePosted(SaverFrame& f, Message& m) {
+    std::lock_guard<std::mutex> g(f.postLock);
+    if (f.posted.empty())
+        return false;
+    m = f.posted.front();
+    f.posted.pop_front();
+    return true;
+}
+
+void fireTimers(SaverFrame& f, uint64_t now) {
+    // Indexed: a procedure may set or kill timers while handling one.
+    for (size_t i = 0; i < f.timers.size() && !f.quit; ++i) {
+        if (f.timers[i].dueMs > now)
+            continue;
+        f.timers[i].dueMs = now + std::max<uint32_t>(f.timers[i].intervalMs, 1);
+        Message m = makeMessage(MessageKind::Timer);
+        m.timerId = f.timers[i].id;
+        dispatchFrameMessage(f, m);
+    }
+}
+
+// SIGTERM or the loss of the parent: the procedure sees a forced Close, then the window goes.
+void endForced(SaverFrame& f) {
+    Message close = makeMessage(MessageKind::Close);
+    close.forced = true;
+    if (f.proc)
+        f.proc(f.procContext, f, close);
+    destroySaverWindow(f);
+    f.exitCode = 0;
+}
+
+}  // namespace
+
+bool openSaverFrame(SaverFrame& f, const FrameOptions& options, std::string& error) {
+    f.options = options;
+    switch (options.mode) {
+        case FrameMode::Child:
+            f.backend = &kX11ChildFrameBackend;
+            break;
+        case FrameMode::Headless:
+            f.backend = &kHeadlessFrameBackend;
+            break;
+        default:
+            f.backend = &kSdlFrameBackend;
+            break;
+    }
+    if (!f.backend->open(f, error)) {
+        f.backend = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void closeSaverFrame(SaverFrame& f) {
+    if (f.backend)
+        f.backend->close(f);
+    f.backend = nullptr;
+    f.backendState = nullptr;
+}
+
+void dispatchFrameMessage(SaverFrame& f, Message& m) {
+    if (m.kind == MessageKind::Quit) {
+        f.quit = true;
+        f.exitCode = m.result;
+        return;
+    }
+    if (m.kind == MessageKind::Size) {
+        f.width = m.x;
+        f.height = m.y;
+    }
+    if (f.proc && f.proc(f.procContext, f, m))
+        return;
+    defaultSaverProc(f, m);
+}
+
+void defaultSaverProc(SaverFrame& f, Message& m) {
+    switch (m.kind) {
+        case MessageKind::KeyDown:
+        case MessageKind::SysKeyDown:
+        case MessageKind::LeftButtonDown:
+        case MessageKind::RightButtonDown:
+        case MessageKind::MiddleButtonDown:
+            if (!f.options.ignoreInput)
+                postFrameMessage(f, makeMessage(MessageKind::Close));
+            break;
+        case MessageKind::MouseMove:
+            if (f.options.ignoreInput)
+                break;
+            if (!f.mouseOriginKnown) {
+                f.mouseOriginKnown = true;
+                f.mouseX = m.x;
+                f.mouseY = m.y;
+            } else if (std::abs(m.x - f.mouseX) > kMouseWakeDistance ||
+                       std::abs(m.y - f.mouseY) > kMouseWakeDistance) {
+                postFrameMessage(f, makeMessage(MessageKind::Close));
+            }
+            break;
+        case MessageKind::Close:
+            destroySaverWindow(f);
+            break;
+        case MessageKind::Destroy:
+            f.quit = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void postFrameMessage(SaverFrame& f, const Message& m) {
+    std::lock_guard<std::mutex> g(f.postLock);
+    f.posted.push_back(m);
+}
+
+void postFrameQuit(SaverFrame& f, int code) {
+    Message m = makeMessage(MessageKind::Quit);
+    m.result = code;
+    postFrameMessage(f, m);
+}
+
+void destroySaverWindow(SaverFrame& f) {
+    if (f.alive) {
+        f.alive = false;
+        Message m = makeMessage(MessageKind::Destroy);
+        dispatchFrameMessage(f, m);
+    }
+    f.quit = true;
+}
+
+void setFrameTimer(SaverFrame& f, uint32_t id, uint32_t intervalMs) {
+    killFrameTimer(f, id);
+    f.timers.push_back(FrameTimer{id, intervalMs, nowMs() + std::max<uint32_t>(intervalMs, 1)});
+}
+
+void killFrameTimer(SaverFrame& f, uint32_t id) {
+    std::erase_if(f.timers, [id](const FrameTimer& t) { return t.id == id; });
+}
+
+void invalidateFrame(SaverFrame& f) {
+    postFrameMessage(f, makeMessage(MessageKind::EraseBackground));
+}
+
+int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
+    f.proc = proc;
+    f.procContext = context;
+    f.quit = false;
+    f.exitCode = 0;
+    Message create = makeMessage(MessageKind::Create);
+    f.alive = true;
+    dispatchFrameMessage(f, create);
+    if (create.result == -1) {
+        // The window creation failed: it is destroyed without having lived.
+        f.alive = false;
+        return 1;
+    }
+    Message erase = makeMessage(MessageKind::EraseBackground);
+    dispatchFrameMessage(f, erase);
+
+    uint64_t nextPresent = nowMs();
+    while (!f.quit) {
+        if (terminationRequested()) {
+            endForced(f);
+            break;
+        }
+        Message m;
+        while (!f.quit && takePosted(f, m))
+            dispatchFrameMessage(f, m);
+        if (f.quit)
+            break;
+        uint64_t now = nowMs();
+        fireTimers(f, now);
+        if (f.quit)
+            break;
+        if (now >= nextPresent && f.surface && f.front) {
+            if (updatePresenter(f.presenter, *f.surface, *f.front) || f.presentPending) {
+                f.presentPending = false;
+                f.backend->present(f);
+            }
+            nextPresent = now + std::max<uint32_t>(f.refreshMs, 1);
+        }
+        uint64_t wake = f.surface ? nextPresent : now + 50;
+        for (const FrameTimer& t : f.timers)
+            wake = std::min(wake, t.dueMs);
+        now = nowMs();
+        // At most 50 ms between looks at the termination flag and the posted queue.
+        int timeout = wake > now ? int(std::min<uint64_t>(wake - now, 50)) : 0;
+        f.backend->pump(f, timeout);
+    }
+    return f.exitCode;
+}
+
+}  // namespace vivix
