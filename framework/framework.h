@@ -47,6 +47,10 @@ struct Framework {
     std::array<ModuleEntries, kModuleKindCount> builtinEntries{};
     std::array<bool, kModuleKindCount> builtinRegistered{};
 
+    // 1 while the saver's drawing thread is in its frame loop. Set by the saver; long module
+    // loops (a trail flush, a big paint) poll it so that shutting down is not held up.
+    std::atomic<bool> running{false};
+
     // The saver's current drawing surface, copied into every new instance.
     DrawContext* surfaceDc = nullptr;
     int32_t surfaceWidth = 0;
