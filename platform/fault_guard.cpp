@@ -127,6 +127,8 @@ bool callCatching(FaultInfo& info, void (*fn)(void*), void* ctx) {
 
 }  // namespace
 
+// A fault leaves the frames above the guard without running their destructors
+// (docs/DEVIATIONS.md, "Platform mappings").
 bool runGuarded(FaultInfo& info, void (*fn)(void*), void* ctx) {
     info = FaultInfo{};
     installHandlers();

@@ -27,10 +27,24 @@ bool spawn(const std::string& path, const std::vector<std::string>& args, Proces
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    // The child starts with no blocked signals and default actions, whatever the starting thread
+    // had set, so that it can always be asked to end.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) {
+        return false;
+    }
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
     bool lookUp = path.find('/') == std::string::npos;
-    int r = lookUp ? posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)
-                   : posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+    int r = lookUp ? posix_spawnp(&pid, path.c_str(), nullptr, &attr, argv.data(), environ)
+                   : posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     if (r != 0) {
         return false;
     }

@@ -17,7 +17,7 @@ namespace vivix {
 // flock() on the block's descriptor, and the kernel drops it when the process ends, however it
 // ends. An opener that can take the lock exclusively therefore knows no one else is attached. A
 // companion ".lock" object, never removed, orders opens and closes so that a close removing the
-// name and an open of the same name cannot interleave.
+// name and an open of the same name cannot interleave. (docs/DEVIATIONS.md, "Platform mappings")
 
 namespace {
 
@@ -182,7 +182,8 @@ void signalEvent(SharedEvent& event) {
     if (sem == nullptr) {
         return;
     }
-    // An event is set or not: a signal while it is set adds nothing.
+    // An event is set or not: a signal while it is set adds nothing. The check and the post are
+    // not one step (docs/DEVIATIONS.md, "Platform mappings").
     int value = 0;
     if (sem_getvalue(sem, &value) == 0 && value > 0) {
         return;

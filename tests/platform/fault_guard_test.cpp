@@ -36,6 +36,22 @@ VIVIX_RAW_FAULT void illegalInstruction(void*) {
     __builtin_trap();
 }
 
+// Recursion that is no tail call and keeps its frames, until the stack runs out.
+volatile int gDepthLimit = 1 << 30;  // far beyond any stack
+
+VIVIX_RAW_FAULT int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth > gDepthLimit) {
+        return 0;
+    }
+    return recurse(depth + 1) + frame[0];
+}
+
+void stackOverflow(void*) {
+    recurse(0);
+}
+
 void throwRuntimeError(void*) {
     throw std::runtime_error("bad table");
 }
@@ -61,6 +77,7 @@ const FaultCase kFaultCases[] = {
     {"integer division by zero", divideByZero, SIGFPE, false, "SIGFPE"},
     {"bus error", busError, SIGBUS, false, "SIGBUS"},
     {"illegal instruction", illegalInstruction, SIGILL, false, "SIGILL"},
+    {"stack overflow", stackOverflow, SIGSEGV, false, "SIGSEGV"},
     {"std::exception", throwRuntimeError, 0, true, "bad table"},
     {"other exception", throwInteger, 0, true, "unknown exception"},
 };
