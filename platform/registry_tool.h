@@ -6,7 +6,7 @@
 //   set PATH NAME VALUE     "dword:N" stores a number, "hex:0a,ff" raw bytes, "string:T" or any
 //                           other text a string; the key is created when missing
 //   delete PATH [NAME]      deletes the value NAME, or without NAME the key with its subtree
-// NAME "" is the key's default value.
+// NAME "" is the key's default value (listed as "@").
 #pragma once
 
 #include <cstdio>
