@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 namespace vivix {
 
@@ -43,6 +44,7 @@ uint32_t tickCount(const Clock& clock) {
 void sleepMs(Clock& clock, uint32_t ms) {
     if (clock.virtualTime) {
         advanceClock(clock, ms);
+        std::this_thread::yield();  // a loop that sleeps must still let other threads run
         return;
     }
     timespec left{time_t(ms / 1000), long(ms % 1000) * 1000000L};

@@ -86,7 +86,12 @@ bool safePoint(Worker& worker) {
         return worker.running.load();
     }
     std::unique_lock<std::mutex> guard(shared->lock);
-    shared->changed.wait(guard, [&] { return !shared->suspended || !worker.running.load(); });
+    if (shared->suspended && worker.running.load()) {
+        shared->held = true;
+        shared->changed.notify_all();
+        shared->changed.wait(guard, [&] { return !shared->suspended || !worker.running.load(); });
+        shared->held = false;
+    }
     return worker.running.load();
 }
 
@@ -111,6 +116,16 @@ void resumeWorker(Worker& worker) {
         shared->suspended = false;
         shared->changed.notify_all();
     }
+}
+
+bool waitUntilSuspended(Worker& worker, uint32_t timeoutMs) {
+    WorkerShared* shared = worker.shared.get();
+    if (shared == nullptr) {
+        return true;
+    }
+    std::unique_lock<std::mutex> guard(shared->lock);
+    return shared->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return shared->held || shared->finished; });
 }
 
 bool joinWorker(Worker& worker, uint32_t timeoutMs) {

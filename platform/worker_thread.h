@@ -26,6 +26,7 @@ struct WorkerShared {
     bool suspended = false;   // guarded by lock
     bool finished = false;    // guarded by lock
     bool abandoned = false;   // guarded by lock
+    bool held = false;        // guarded by lock: blocked at a safe point
     std::atomic<int> tid{0};  // kernel thread id once the thread runs
 };
 
@@ -49,6 +50,9 @@ void stopWorker(Worker& worker);
 // Suspension takes effect at the worker's next safe point. Any thread.
 void suspendWorker(Worker& worker);
 void resumeWorker(Worker& worker);
+// After suspendWorker: waits up to timeoutMs until the thread is held at a safe point (or has
+// ended), so that the caller may rely on it standing still. Any thread but the worker's.
+bool waitUntilSuspended(Worker& worker, uint32_t timeoutMs);
 // Waits up to timeoutMs for the thread to end and joins it (true). A thread that misses the
 // deadline is detached and counted as abandoned (false). True at once for a worker never
 // started. Owner thread.

@@ -62,10 +62,10 @@ TEST(WorkerThreadTest, SuspendHoldsTheBodyAtItsSafePointUntilResumed) {
     ASSERT_TRUE(eventually([&] { return stepper.steps.load() > 0; }));
 
     suspendWorker(worker);
-    // The step in flight may finish; after that the count stands still.
-    std::this_thread::sleep_for(30ms);
+    // The step in flight may finish; once held, the count stands still.
+    ASSERT_TRUE(waitUntilSuspended(worker, 5000));
     int held = stepper.steps.load();
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(stepper.steps.load(), held);
 
     resumeWorker(worker);
