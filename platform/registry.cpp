@@ -276,6 +276,19 @@ int openOnce(Registry& reg, const std::string& path) {
     return check.colText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
+// openOnce, retried while another process holds a lock that the busy handler does not wait for
+// (switching a new file to WAL mode, recovering the journal).
+int openWaiting(Registry& reg, const std::string& path) {
+    int rc = openOnce(reg, path);
+    for (int waited = 0; (rc & 0xFF) == SQLITE_BUSY && waited < kBusyTimeoutMs; waited += 10) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+        usleep(10 * 1000);
+        rc = openOnce(reg, path);
+    }
+    return rc;
+}
+
 // Moves a damaged database (and its journal) aside under a name that does not exist yet.
 std::string moveAside(const std::string& path) {
     char stamp[32];
@@ -305,21 +318,30 @@ RegStatus openRegistry(Registry& reg, const std::string& path) {
         reg.db = nullptr;
     }
     reg.path = path;
-    int rc = openOnce(reg, path);
+    struct stat before {};
+    bool hadFile = stat(path.c_str(), &before) == 0;
+    int rc = openWaiting(reg, path);
     if (rc != SQLITE_OK && isDamage(rc)) {
         sqlite3_close_v2(reg.db);
         reg.db = nullptr;
-        std::string aside = moveAside(path);
-        if (aside.empty()) {
-            fprintf(stderr, "vivix: the registry database %s is damaged and cannot be moved\n",
-                    path.c_str());
-            return kRegFailed;
+        // Another process may have replaced the damaged file already; move only the file that
+        // was found damaged, never its fresh successor.
+        struct stat now {};
+        bool same = hadFile && stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+                    now.st_dev == before.st_dev;
+        if (same) {
+            std::string aside = moveAside(path);
+            if (aside.empty()) {
+                fprintf(stderr, "vivix: the registry database %s is damaged and cannot be moved\n",
+                        path.c_str());
+                return kRegFailed;
+            }
+            fprintf(stderr,
+                    "vivix: the registry database %s was damaged; it was moved to %s and a "
+                    "fresh one is used\n",
+                    path.c_str(), aside.c_str());
         }
-        fprintf(stderr,
-                "vivix: the registry database %s was damaged; it was moved to %s and a fresh "
-                "one is used\n",
-                path.c_str(), aside.c_str());
-        rc = openOnce(reg, path);
+        rc = openWaiting(reg, path);
     }
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(reg.db);

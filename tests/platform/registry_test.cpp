@@ -275,8 +275,11 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     constexpr int kPerProcess = 500;
-    create(RegRoot::CurrentUser, "Shared");
+    // Both processes also create the database file itself at the same moment.
     closeRegistry(reg);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(path + suffix);
+    }
     pid_t children[2];
     for (int p = 0; p < 2; ++p) {
         children[p] = fork();
@@ -284,7 +287,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         if (children[p] == 0) {
             Registry own;
             int failures = openRegistry(own, path) == kRegOk ? 0 : 1000;
-            RegKey key = regSubKey(RegRoot::CurrentUser, "Shared");
+            RegKey key;
+            failures += regCreateKey(own, RegRoot::CurrentUser, "Shared", &key) != kRegOk;
             for (int i = 0; i < kPerProcess; ++i) {
                 // Both processes also create keys on the same path, racing on the parents.
                 RegKey sub;
