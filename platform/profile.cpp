@@ -155,7 +155,8 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 // Replaces `file` by `data` so that a crash or a failed write leaves either the old file or the
-// new one, never a half-written file: temporary file in the same folder, fsync, rename.
+// new one, never a half-written file: temporary file in the same folder, fsync, rename (see
+// docs/DEVIATIONS.md, "Initialisation-file writes").
 bool replaceFile(const std::string& file, const std::string& data) {
     size_t slash = file.rfind('/');
     std::string folder = slash == std::string::npos ? "."

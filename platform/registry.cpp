@@ -322,6 +322,7 @@ RegStatus openRegistry(Registry& reg, const std::string& path) {
     bool hadFile = stat(path.c_str(), &before) == 0;
     int rc = openWaiting(reg, path);
     if (rc != SQLITE_OK && isDamage(rc)) {
+        // A damaged file is set aside and replaced (see docs/DEVIATIONS.md, "Damaged registry").
         sqlite3_close_v2(reg.db);
         reg.db = nullptr;
         // Another process may have replaced the damaged file already; move only the file that
