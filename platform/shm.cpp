@@ -139,6 +139,12 @@ void closeSharedMapping(SharedMapping& mapping) {
     mapping.shmName.clear();
 }
 
+void removeSharedMapping(const char* name) {
+    std::string shmName = posixObjectName(name);
+    shm_unlink(shmName.c_str());
+    shm_unlink((shmName + ".lock").c_str());
+}
+
 SharedMapping::SharedMapping(SharedMapping&& other) noexcept
     : data(std::exchange(other.data, nullptr)),
       size(std::exchange(other.size, 0)),

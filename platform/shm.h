@@ -31,6 +31,9 @@ struct SharedMapping {
 bool openSharedMapping(const char* name, size_t size, SharedMapping& out, bool* created);
 // Detaches; the last live user removes the name. Safe on a detached record.
 void closeSharedMapping(SharedMapping& mapping);
+// Removes the block's name and its companion lock object (tests and clean-up, when no one else
+// uses the name any more); attached users keep their mapping.
+void removeSharedMapping(const char* name);
 // The POSIX object name used for a program name: '/' prefixed, other '/' replaced by '_'.
 std::string posixObjectName(const char* name);
 

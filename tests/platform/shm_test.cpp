@@ -25,10 +25,15 @@ struct ShmNames : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override {
-        std::string object = posixObjectName(name.c_str());
-        shm_unlink(object.c_str());
-        shm_unlink((object + ".lock").c_str());
+        removeSharedMapping(name.c_str());
         removeSharedEvent(name.c_str());
+        // Nothing of this test is left behind.
+        std::string object = posixObjectName(name.c_str());
+        int fd = shm_open((object + ".lock").c_str(), O_RDONLY, 0);
+        EXPECT_LT(fd, 0);
+        if (fd >= 0) {
+            close(fd);
+        }
     }
     bool nameExists() const {
         int fd = shm_open(posixObjectName(name.c_str()).c_str(), O_RDONLY, 0);
