@@ -122,12 +122,15 @@ std::string formatIni(const IniFile& ini) {
     return out;
 }
 
-// The whole file; empty when it cannot be read.
-std::string readWhole(const std::string& file) {
+// The whole file: empty when it does not exist, nothing when it exists but cannot be read.
+std::optional<std::string> readWhole(const std::string& file) {
     std::string text;
     FILE* f = fopen(file.c_str(), "rb");
     if (!f) {
-        return text;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return text;
+        }
+        return std::nullopt;
     }
     char buf[8192];
     size_t n;
@@ -136,7 +139,25 @@ std::string readWhole(const std::string& file) {
     }
     bool failed = ferror(f) != 0;
     fclose(f);
-    return failed ? std::string() : text;
+    if (failed) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// For reads: a file that cannot be read counts as empty.
+IniFile readIni(const std::string& file) {
+    return parseIni(readWhole(file).value_or(std::string()));
+}
+
+// For writes: a file that exists but cannot be read is never overwritten, so that its content
+// is not lost.
+std::optional<IniFile> readIniForWrite(const std::string& file) {
+    std::optional<std::string> text = readWhole(file);
+    if (!text) {
+        return std::nullopt;
+    }
+    return parseIni(*text);
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -204,7 +225,7 @@ const IniLine* findKey(const IniSection& sec, std::string_view key) {
 // The value of app/key with surrounding quotes stripped, or nothing.
 std::optional<std::string> lookup(std::string_view app, std::string_view key,
                                   const std::string& file) {
-    IniFile ini = parseIni(readWhole(file));
+    IniFile ini = readIni(file);
     IniSection* sec = findSection(ini, app);
     const IniLine* line = sec ? findKey(*sec, key) : nullptr;
     if (!line) {
@@ -317,7 +338,7 @@ bool getProfileStruct(std::string_view app, std::string_view key, void* data, ui
 
 std::vector<std::string> getProfileSectionNames(const std::string& file) {
     std::vector<std::string> names;
-    for (const IniSection& sec : parseIni(readWhole(file)).sections) {
+    for (const IniSection& sec : readIni(file).sections) {
         if (sec.hasHeader) {
             names.push_back(sec.name);
         }
@@ -327,7 +348,7 @@ std::vector<std::string> getProfileSectionNames(const std::string& file) {
 
 std::vector<std::string> getProfileSection(std::string_view app, const std::string& file) {
     std::vector<std::string> lines;
-    IniFile ini = parseIni(readWhole(file));
+    IniFile ini = readIni(file);
     if (IniSection* sec = findSection(ini, app)) {
         for (const IniLine& line : sec->lines) {
             if (line.isEntry) {
@@ -340,7 +361,11 @@ std::vector<std::string> getProfileSection(std::string_view app, const std::stri
 
 bool writeProfileString(std::string_view app, std::optional<std::string_view> key,
                         std::optional<std::string_view> value, const std::string& file) {
-    IniFile ini = parseIni(readWhole(file));
+    std::optional<IniFile> loaded = readIniForWrite(file);
+    if (!loaded) {
+        return false;
+    }
+    IniFile& ini = *loaded;
     IniSection* sec = findSection(ini, app);
     if (!key) {
         if (!sec) {
@@ -382,7 +407,11 @@ bool writeProfileString(std::string_view app, std::optional<std::string_view> ke
 
 bool writeProfileSection(std::string_view app, const std::vector<std::string>& lines,
                          const std::string& file) {
-    IniFile ini = parseIni(readWhole(file));
+    std::optional<IniFile> loaded = readIniForWrite(file);
+    if (!loaded) {
+        return false;
+    }
+    IniFile& ini = *loaded;
     IniSection* sec = findSection(ini, app);
     if (!sec) {
         sec = &appendSection(ini, app);

@@ -372,6 +372,10 @@ RegStatus openDefaultRegistry(Registry& reg) {
     return openRegistry(reg, path);
 }
 
+Registry::~Registry() {
+    closeRegistry(*this);
+}
+
 void closeRegistry(Registry& reg) {
     std::lock_guard<std::mutex> hold(reg.lock);
     if (reg.db) {

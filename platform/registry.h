@@ -41,6 +41,11 @@ struct Registry {
     sqlite3* db = nullptr;
     std::string path;
     std::mutex lock;
+
+    Registry() = default;
+    ~Registry();  // closes the connection when still open
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
 };
 
 // A key: its root and its path below the root with single backslashes and no leading or

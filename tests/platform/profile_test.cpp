@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -235,6 +236,23 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(entries, 1) << "the temporary file was left behind";
     // A folder that does not exist cannot be written and creates nothing.
     EXPECT_FALSE(writeProfileString("A", "K", "V", tmp.path + "/missing/x.ini"));
+}
+
+TEST_F(ProfileTest, AFileThatCannotBeReadReadsEmptyAndIsNeverOverwritten) {
+    // A link to itself exists but can never be read.
+    std::string loop = tmp.path + "/loop.ini";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    EXPECT_EQ(getProfileString("A", "K", "dflt", loop), "dflt");
+    EXPECT_FALSE(writeProfileString("A", "K", "V", loop));
+    EXPECT_TRUE(std::filesystem::is_symlink(loop));
+    if (geteuid() != 0) {  // permissions do not stop root
+        writeRaw(file, "[A]\r\nK=old\r\n");
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        EXPECT_EQ(getProfileString("A", "K", "dflt", file), "dflt");
+        EXPECT_FALSE(writeProfileString("B", "K", "V", file));
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+        EXPECT_EQ(readBack(file), "[A]\r\nK=old\r\n");
+    }
 }
 
 }  // namespace
