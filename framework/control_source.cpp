@@ -197,7 +197,9 @@ float evaluateSource(Framework& fw, int32_t id, float& sourceState, float sense,
         return float(low);
     }
     if (id < kSourceOscillate || id >= kControlSourceCount) {
-        return float(low);  // not a driven source: nothing to evaluate
+        // Not a driven source (a damaged store): nothing to evaluate (docs/DEVIATIONS.md,
+        // "Source ids outside 0..30").
+        return float(low);
     }
     if (!std::isfinite(sourceState)) {
         sourceState = 0.5f;
@@ -282,7 +284,8 @@ void updateSoundRange(Framework& fw, int32_t homingRate) {
     }
     SoundRange& r = fw.soundRange;
     // A range that has seen no sample yet (minimum still above maximum) is left alone: homing it
-    // would drag the maximum up toward the untouched minimum (docs/DEVIATIONS.md, "Homing").
+    // would drag the maximum up toward the untouched minimum (docs/DEVIATIONS.md, "Automatic-gain
+    // homing").
     const auto home = [](std::atomic<float>& maxLevel, std::atomic<float>& minLevel) {
         const float hi = maxLevel.load(std::memory_order_relaxed);
         const float lo = minLevel.load(std::memory_order_relaxed);

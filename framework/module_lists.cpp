@@ -66,6 +66,16 @@ ModuleInstance* addModuleInstance(Framework& fw, int32_t kind) {
     return instance;
 }
 
+ModuleInstance* copyModuleInstance(const ModuleInstance& instance) {
+    ModuleInstance* copy = new (std::nothrow) ModuleInstance(instance);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->next = nullptr;
+    copy->ownsPluginLibrary = 0;
+    return copy;
+}
+
 void releaseModuleInstance(Framework& fw, ModuleInstance* instance) {
     if (instance == nullptr) {
         return;

@@ -22,6 +22,11 @@ ModuleInstance* addModuleInstance(Framework& fw, int32_t kind);
 // loaded), then renumbers every list from 0 and rebuilds the names. False when none matched.
 bool removeModuleInstance(Framework& fw, const char* name);
 
+// A copy of a record (the snapshot, the Random module's choices): the same controls, entry
+// functions, state pointer and plug-in library, but not linked (next null) and never owning the
+// library, so freeing the copy leaves it loaded. Null when it cannot be allocated.
+ModuleInstance* copyModuleInstance(const ModuleInstance& instance);
+
 // Releases one record without DoClose; releases its plug-in library only when it owns it.
 void releaseModuleInstance(Framework& fw, ModuleInstance* instance);
 

@@ -43,4 +43,8 @@ void resetClip(Framework& fw, DrawContext& dc);
 // Removes every shown overlay box from the clip region. Drawing thread.
 void excludeOverlays(Framework& fw, DrawContext& dc);
 
+// The same on an instance's own surface and framework (nothing without either). Drawing thread.
+void resetClip(ModuleInstance& instance);
+void excludeOverlays(ModuleInstance& instance);
+
 }  // namespace vivix

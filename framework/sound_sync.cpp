@@ -46,7 +46,8 @@ void closeSoundSync(SoundSync& sync) {
 
 namespace {
 void decrement(uint32_t& counter) {
-    // A counter another party left at 0 stays there instead of wrapping to 4294967295.
+    // A counter another party left at 0 stays there instead of wrapping to 4294967295
+    // (docs/DEVIATIONS.md, "Presence counters").
     if (counter > 0) {
         counter = counter - 1;
     }

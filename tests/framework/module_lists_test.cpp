@@ -115,6 +115,12 @@ TEST_F(ModuleListsTest, OnlyTheOwnerReleasesASharedPlugInLibrary) {
     ASSERT_TRUE(owner && copy && other);
     owner->pluginLibrary = copy->pluginLibrary = other->pluginLibrary = &library;
     owner->ownsPluginLibrary = 1;
+    ModuleInstance* loose = copyModuleInstance(*owner);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->pluginLibrary, &library);
+    EXPECT_EQ(loose->next, nullptr);
+    releaseModuleInstance(fw, loose);  // a copy leaves the library loaded
+    EXPECT_EQ(releasedLibraries, 0);
     // Removing by name releases the record only, even for the owner.
     other->ownsPluginLibrary = 1;
     EXPECT_TRUE(removeModuleInstance(fw, "PlugIn2"));
