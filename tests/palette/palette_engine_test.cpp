@@ -79,6 +79,13 @@ TEST(PaletteSettings, ResetGivesTheControlTableAndClearsTheRunState) {
 TEST(PaletteSettings, CreationShowsBlackAndRegistersTheEngine) {
     PaletteFixture f;
     EXPECT_EQ(f.fw.palette, f.engine);
+    destroyPaletteEngine(f.engine);
+    EXPECT_EQ(f.fw.palette, nullptr);
+    std::array<Rgb, kAnimatedCount> lit;
+    lit.fill(Rgb{200, 100, 50});
+    animatePalette(f.surface, 0, kAnimatedCount, lit.data());
+    f.engine = createPaletteEngine(f.fw, f.clock, &f.surface);
+    EXPECT_EQ(f.fw.palette, f.engine);
     EXPECT_EQ(f.engine->animating, 1u);
     EXPECT_EQ(f.engine->outputPalette.version, 0x300);
     EXPECT_EQ(f.engine->outputPalette.entries[100].flags, kPaletteReservedFlag);
@@ -238,6 +245,8 @@ TEST(PaletteBlend, EventThenFullBlendOnAVirtualClock) {
     EXPECT_EQ(e.current, first);
 
     forcePaletteEvent(e);
+    paletteStep(e);  // now == nextEventTick is not yet due
+    EXPECT_EQ(e.blending[0] | e.blending[1] | e.blending[2], 0u);
     stepAfter(f, 1);  // due: now > nextEventTick
     for (int c = 0; c < kPaletteChannelCount; ++c) {
         EXPECT_EQ(e.previous[c], first[c]);
