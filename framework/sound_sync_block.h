@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vivix {
 
@@ -19,61 +20,91 @@ inline constexpr std::uint32_t kSoundSyncBlockVersion = 13;
 // Number of frequency bands the peer publishes (150Hz .. 18KHz).
 inline constexpr int kSoundBandCount = 16;
 
-#pragma pack(push, 1)
+// A little-endian scalar at any byte offset of the block. Several fields sit at offsets that
+// are not a multiple of their size, where a plain reference would be misaligned; this field is
+// read and written whole through memcpy (one load or store), converts to and from T, and cannot
+// be bound to a T& or T* by mistake. Use get() where a plain T is needed (printf, std::max).
+template <typename T>
+struct BlockField {
+    unsigned char bytes[sizeof(T)];
+
+    T get() const {
+        T v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+    void set(T v) { std::memcpy(bytes, &v, sizeof v); }
+    operator T() const { return get(); }
+    BlockField& operator=(T v) {
+        set(v);
+        return *this;
+    }
+    BlockField& operator+=(T v) {
+        set(T(get() + v));
+        return *this;
+    }
+    BlockField& operator-=(T v) {
+        set(T(get() - v));
+        return *this;
+    }
+};
+
+using BlockU16 = BlockField<std::uint16_t>;
+using BlockU32 = BlockField<std::uint32_t>;
+using BlockI32 = BlockField<std::int32_t>;
+using BlockF32 = BlockField<float>;
 
 // The shared block. Fields marked "peer" are written by the sound peer and only read by the
 // saver and the configuration program; all others are written by this program. Unnamed
 // stretches belong to the peer and are left zero.
 struct SoundSyncBlock {
-    std::uint32_t blockSize;     // 5202
-    std::uint32_t blockVersion;  // 13
+    BlockU32 blockSize;     // 5202
+    BlockU32 blockVersion;  // 13
     std::uint8_t reserved8[4];
-    float leftLevel;            // peer: left-channel level sum
-    float rightLevel;           // peer: right-channel level sum
-    float volumeScale;          // peer: full-scale level without automatic gain
-    std::uint32_t levelCount;   // peer: samples in the level sums
-    std::uint32_t adjustLevel;  // 1..20, F11/F12
-    float bandScale;            // peer: full-scale band level without automatic gain
+    BlockF32 leftLevel;    // peer: left-channel level sum
+    BlockF32 rightLevel;   // peer: right-channel level sum
+    BlockF32 volumeScale;  // peer: full-scale level without automatic gain
+    BlockU32 levelCount;   // peer: samples in the level sums
+    BlockU32 adjustLevel;  // 1..20, F11/F12
+    BlockF32 bandScale;    // peer: full-scale band level without automatic gain
     std::uint8_t reserved36[64];
-    float bandsA[kSoundBandCount];  // peer: first channel bands
-    float bandsB[kSoundBandCount];  // peer: second channel bands
+    BlockF32 bandsA[kSoundBandCount];  // peer: first channel bands
+    BlockF32 bandsB[kSoundBandCount];  // peer: second channel bands
     std::uint8_t reserved228[12];
-    char infoLine2[64];         // peer: second line of the track box
-    char infoLine1[64];         // peer: first line; the box is drawn only when not empty
-    char infoLine3[64];         // peer: third line
-    std::uint32_t trackNumber;  // peer: changes when a new track starts
+    char infoLine2[64];    // peer: second line of the track box
+    char infoLine1[64];    // peer: first line; the box is drawn only when not empty
+    char infoLine3[64];    // peer: third line
+    BlockU32 trackNumber;  // peer: changes when a new track starts
     std::uint8_t reserved436[8];
-    std::uint16_t peerVersionMajor;     // peer
-    std::uint16_t peerVersionMinor;     // peer
-    std::uint16_t programVersionMajor;  // this program's version, first part
-    std::uint16_t programVersionMinor;  // this program's version, second part
+    BlockU16 peerVersionMajor;     // peer
+    BlockU16 peerVersionMinor;     // peer
+    BlockU16 programVersionMajor;  // this program's version, first part
+    BlockU16 programVersionMinor;  // this program's version, second part
     std::uint8_t reserved452[20];
-    std::uint32_t saverCount;
-    std::uint32_t paletteUsesSound;
-    std::uint32_t displayUsesSound;
-    std::uint32_t paletteSoundEnabled;
-    std::uint32_t moduleSoundEnabled;
-    std::uint32_t fullScreenCount;
-    std::uint32_t autoGain;
+    BlockU32 saverCount;
+    BlockU32 paletteUsesSound;
+    BlockU32 displayUsesSound;
+    BlockU32 paletteSoundEnabled;
+    BlockU32 moduleSoundEnabled;
+    BlockU32 fullScreenCount;
+    BlockU32 autoGain;
     std::uint8_t reserved500[266];
-    std::uint32_t slowCpu;
-    std::uint32_t soundRunning;  // peer: 1 while it analyses sound
-    std::uint32_t clientCount;
+    BlockU32 slowCpu;
+    BlockU32 soundRunning;  // peer: 1 while it analyses sound
+    BlockU32 clientCount;
     char displayName[260];
-    std::uint32_t restartRequest;
-    std::uint32_t snapshotRequest;
-    std::int32_t keyHorizontal;
-    std::uint16_t keyDigit;
-    std::int32_t keyVertical;
-    std::uint32_t peerQuitRequest;
-    std::uint32_t previewRequest;
-    std::uint32_t screenShotRequest;
-    std::uint32_t wallpaperRequest;
-    std::uint32_t screenShotOnce;
+    BlockU32 restartRequest;
+    BlockU32 snapshotRequest;
+    BlockI32 keyHorizontal;
+    BlockU16 keyDigit;
+    BlockI32 keyVertical;
+    BlockU32 peerQuitRequest;
+    BlockU32 previewRequest;
+    BlockU32 screenShotRequest;
+    BlockU32 wallpaperRequest;
+    BlockU32 screenShotOnce;
     std::uint8_t reserved1076[kSoundSyncBlockSize - 1076];
 };
-
-#pragma pack(pop)
 
 static_assert(offsetof(SoundSyncBlock, blockSize) == 0);
 static_assert(offsetof(SoundSyncBlock, blockVersion) == 4);
@@ -115,6 +146,7 @@ static_assert(offsetof(SoundSyncBlock, screenShotRequest) == 1064);
 static_assert(offsetof(SoundSyncBlock, wallpaperRequest) == 1068);
 static_assert(offsetof(SoundSyncBlock, screenShotOnce) == 1072);
 static_assert(sizeof(SoundSyncBlock) == kSoundSyncBlockSize);
+static_assert(alignof(SoundSyncBlock) == 1);
 
 // The peer-written sound part of the block, as one value (what the peer publishes per frame).
 struct SoundFrame {
@@ -128,7 +160,7 @@ struct SoundFrame {
 };
 
 // Copies the sound part out of the block (any thread; fields are read one by one, unlocked).
-inline SoundFrame readSoundFrame(const volatile SoundSyncBlock& block) {
+inline SoundFrame readSoundFrame(const SoundSyncBlock& block) {
     SoundFrame f;
     f.leftLevel = block.leftLevel;
     f.rightLevel = block.rightLevel;
@@ -143,7 +175,7 @@ inline SoundFrame readSoundFrame(const volatile SoundSyncBlock& block) {
 }
 
 // Writes a sound part into the block (the peer's side; any thread).
-inline void writeSoundFrame(volatile SoundSyncBlock& block, const SoundFrame& f) {
+inline void writeSoundFrame(SoundSyncBlock& block, const SoundFrame& f) {
     block.leftLevel = f.leftLevel;
     block.rightLevel = f.rightLevel;
     block.volumeScale = f.volumeScale;
