@@ -30,4 +30,20 @@ void excludeOverlays(ModuleInstance& instance) {
     }
 }
 
+void beginTile(ModuleInstance& instance, const TileGrid& grid, int32_t column, int32_t row) {
+    if (instance.dc == nullptr) {
+        return;
+    }
+    if (grid.clipTiles) {
+        const TileRect r = tileRect(grid, column, row);
+        intersectClipRect(*instance.dc, r.left, r.top, r.right, r.bottom);
+    }
+    excludeOverlays(instance);
+}
+
+void endTile(ModuleInstance& instance) {
+    resetClip(instance);
+    excludeOverlays(instance);
+}
+
 }  // namespace vivix

@@ -64,4 +64,39 @@ int32_t placeInTile(int32_t v, int32_t index, int32_t size, bool mirrored) {
     return int32_t(placed);
 }
 
+IntPoint rotateAbout(IntPoint p, IntPoint centre, float angle) {
+    const IntPoint r = rotatePoint({p.x - centre.x, p.y - centre.y}, angle);
+    return {r.x + centre.x, r.y + centre.y};
+}
+
+IntPoint symmetryCentre(int32_t xCenter, int32_t yCenter, int32_t width, int32_t height) {
+    return {int32_t(int64_t(xCenter) * width / 100), int32_t(int64_t(yCenter) * height / 100)};
+}
+
+TileGrid makeTileGrid(int32_t width, int32_t height, int32_t xTiles, int32_t yTiles,
+                      int32_t tileType, bool clipTiles) {
+    TileGrid g;
+    g.xTiles = xTiles > 0 ? xTiles : 1;
+    g.yTiles = yTiles > 0 ? yTiles : 1;
+    g.tileWidth = width / g.xTiles;
+    g.tileHeight = height / g.yTiles;
+    g.tileType = tileType;
+    g.clipTiles = clipTiles;
+    return g;
+}
+
+TileRect tileRect(const TileGrid& grid, int32_t column, int32_t row) {
+    return {placeInTile(0, column, grid.tileWidth, false),
+            placeInTile(0, row, grid.tileHeight, false),
+            placeInTile(0, column + 1, grid.tileWidth, false),
+            placeInTile(0, row + 1, grid.tileHeight, false)};
+}
+
+IntPoint placePoint(const TileGrid& grid, IntPoint p, int32_t column, int32_t row) {
+    const int32_t x = p.x / (grid.xTiles > 0 ? grid.xTiles : 1);
+    const int32_t y = p.y / (grid.yTiles > 0 ? grid.yTiles : 1);
+    return {placeInTile(x, column, grid.tileWidth, isAxisMirrored(1, grid.tileType)),
+            placeInTile(y, row, grid.tileHeight, isAxisMirrored(0, grid.tileType))};
+}
+
 }  // namespace vivix

@@ -37,6 +37,45 @@ int32_t tileSize(int32_t extent, int32_t tiles);
 // size - v) when the tile is odd and the axis is mirrored.
 int32_t placeInTile(int32_t v, int32_t index, int32_t size, bool mirrored);
 
+// Symmetry: p turned by `angle` about `centre` (translated by -centre, rotatePoint, back).
+IntPoint rotateAbout(IntPoint p, IntPoint centre, float angle);
+
+// The usual symmetry centre: (xCenter * width / 100, yCenter * height / 100), integer division.
+IntPoint symmetryCentre(int32_t xCenter, int32_t yCenter, int32_t width, int32_t height);
+
+// The tiling of a vector figure over the surface (X Tiling, Y Tiling, Tile Type, Clip Tiles).
+struct TileGrid {
+    int32_t xTiles = 1;  // at least 1
+    int32_t yTiles = 1;
+    int32_t tileWidth = 0;  // width / xTiles
+    int32_t tileHeight = 0;
+    int32_t tileType = 0;
+    bool clipTiles = false;
+};
+
+// The grid for a surface; tile counts below 1 count as 1.
+TileGrid makeTileGrid(int32_t width, int32_t height, int32_t xTiles, int32_t yTiles,
+                      int32_t tileType, bool clipTiles);
+
+// Tile (column, row)'s rectangle: (c * tileW, r * tileH) to ((c + 1) * tileW, (r + 1) * tileH).
+struct TileRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+TileRect tileRect(const TileGrid& grid, int32_t column, int32_t row);
+
+// A full-screen point of the figure placed in tile (column, row): scaled to (x / xTiles,
+// y / yTiles), then offset into the tile, mirrored in odd columns or rows where the Tile Type
+// mirrors that axis.
+IntPoint placePoint(const TileGrid& grid, IntPoint p, int32_t column, int32_t row);
+
+// Before drawing one tile: intersect the clip with the tile when Clip Tiles is set, then
+// excludeOverlays. After it: endTile (resetClip, excludeOverlays). Drawing thread.
+void beginTile(ModuleInstance& instance, const TileGrid& grid, int32_t column, int32_t row);
+void endTile(ModuleInstance& instance);
+
 // Sets the clip region to the whole surface (0, 0, surfaceWidth, surfaceHeight). Drawing thread.
 void resetClip(Framework& fw, DrawContext& dc);
 

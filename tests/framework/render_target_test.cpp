@@ -49,6 +49,29 @@ TEST(TileRulesTest, TilesAcrossTheSurface) {
     EXPECT_EQ(placeInTile(10, 1, t, false), 110);
 }
 
+TEST(TileRulesTest, PointsArePlacedInTheirTiles) {
+    // 3 x 2 tiles on 300 x 200, Tile Type 0: odd columns and rows mirrored.
+    const TileGrid g = makeTileGrid(300, 200, 3, 2, 0, true);
+    EXPECT_EQ(g.tileWidth, 100);
+    EXPECT_EQ(g.tileHeight, 100);
+    const IntPoint p{30, 60};  // scaled to (10, 30)
+    EXPECT_EQ(placePoint(g, p, 0, 0), (IntPoint{10, 30}));
+    EXPECT_EQ(placePoint(g, p, 1, 0), (IntPoint{190, 30}));
+    EXPECT_EQ(placePoint(g, p, 2, 1), (IntPoint{210, 170}));
+    const TileGrid rowsOnly = makeTileGrid(300, 200, 3, 2, 4, false);
+    EXPECT_EQ(placePoint(rowsOnly, p, 1, 1), (IntPoint{110, 170}));
+    const TileRect r = tileRect(g, 2, 1);
+    EXPECT_EQ(r.left, 200);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.bottom, 200);
+    // Tile counts below 1 count as one tile.
+    const TileGrid one = makeTileGrid(640, 480, 0, -2, 0, false);
+    EXPECT_EQ(one.xTiles, 1);
+    EXPECT_EQ(one.tileHeight, 480);
+    EXPECT_EQ(placePoint(one, p, 0, 0), p);
+}
+
 TEST(RotationTest, PointsTurnCounterClockwiseOnTheScreen) {
     const float half = float(std::numbers::pi / 2);
     EXPECT_EQ(rotatePoint({100, 0}, half), (IntPoint{0, -100}));
@@ -57,6 +80,13 @@ TEST(RotationTest, PointsTurnCounterClockwiseOnTheScreen) {
     // Results truncate toward zero: 100 cos 45 = 70.71.
     EXPECT_EQ(rotatePoint({100, 0}, float(std::numbers::pi / 4)), (IntPoint{70, -70}));
     EXPECT_EQ(rotatePoint({-100, 0}, float(std::numbers::pi / 4)), (IntPoint{-70, 70}));
+}
+
+TEST(RotationTest, CopiesTurnAboutTheCentre) {
+    const IntPoint centre = symmetryCentre(50, 25, 640, 480);
+    EXPECT_EQ(centre, (IntPoint{320, 120}));
+    EXPECT_EQ(rotateAbout({420, 120}, centre, float(std::numbers::pi / 2)), (IntPoint{320, 20}));
+    EXPECT_EQ(rotateAbout({5, 7}, {5, 7}, 1.0f), (IntPoint{5, 7}));
 }
 
 TEST(RotationTest, SymmetryStepUsesTheProgramsConstants) {
