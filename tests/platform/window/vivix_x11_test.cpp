@@ -1,0 +1,313 @@
+// The vivix executable under a real X server: full screen, inside a foreign window, and its ends.
+// gtest first: Xlib defines macros (None, Bool) that clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string vivixPath() {
+    return std::string(VIVIX_BINARY_DIR) + "/vivix";
+}
+
+pid_t startVivix(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> all = {vivixPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText(env);
+    for (char** e = environ; *e; ++e)
+        envText.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// The exit status, or -1 when the process is still running at the deadline (it is then killed).
+int waitExit(pid_t pid, milliseconds within) {
+    auto deadline = Clock::now() + within;
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+int runToEnd(const std::vector<std::string>& args) {
+    std::string cmd = vivixPath();
+    for (const auto& a : args)
+        cmd += " '" + a + "'";
+    int status = std::system((cmd + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Polls `test` every 10 ms until it holds or `within` passed.
+template <typename F>
+bool waitFor(F test, milliseconds within) {
+    auto deadline = Clock::now() + within;
+    while (!test()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
+}
+
+struct XConnection {
+    Display* d = XOpenDisplay(nullptr);
+    ~XConnection() {
+        if (d)
+            XCloseDisplay(d);
+    }
+};
+
+// The viewable top-level window that process `pid` put up, or 0.
+Window windowOfProcess(Display* d, pid_t pid) {
+    Atom netPid = XInternAtom(d, "_NET_WM_PID", True);
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (netPid == None || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, children[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1 && *reinterpret_cast<unsigned long*>(data) == unsigned(pid)) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+        }
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window firstChild(Display* d, Window w) {
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n) && n > 0)
+        found = children[0];
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Distinct colours in a sample of the window's pixels: more than one means something was drawn.
+int distinctColours(Display* d, Window w, int width, int height) {
+    XImage* img = XGetImage(d, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!img)
+        return 0;
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width; x += 7) {
+            unsigned long px = XGetPixel(img, x, y);
+            if (std::find(seen.begin(), seen.end(), px) == seen.end())
+                seen.push_back(px);
+        }
+    XDestroyImage(img);
+    return int(seen.size());
+}
+
+// Windows of other tests on the same display come and go while we look at the tree.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// A started vivix that is killed if the test leaves before it ended.
+struct Child {
+    pid_t pid = -1;
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    int waitExitWithin(milliseconds within) {
+        int code = waitExit(pid, within);
+        pid = -1;
+        return code;
+    }
+};
+
+// Sends a press and a release of `key` straight to window `w`.
+bool sendKey(Display* d, Window w, KeySym key) {
+    XKeyEvent e{};
+    e.display = d;
+    e.window = w;
+    e.root = DefaultRootWindow(d);
+    e.subwindow = None;
+    e.time = CurrentTime;
+    e.same_screen = True;
+    e.keycode = XKeysymToKeycode(d, key);
+    e.type = KeyPress;
+    bool ok = XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e)) != 0;
+    e.type = KeyRelease;
+    ok = ok && XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e)) != 0;
+    XSync(d, False);
+    return ok;
+}
+
+class VivixX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display ($DISPLAY is unset)";
+        ASSERT_NE(x.d, nullptr) << "cannot open $DISPLAY";
+        XSetErrorHandler(ignoreXError);
+    }
+    XConnection x;
+};
+
+}  // namespace
+
+TEST(VivixCommandLine, ModesWithoutAWindowExitAsDocumented) {
+    EXPECT_EQ(runToEnd({"--help"}), 0);
+    EXPECT_EQ(runToEnd({}), 0);
+    EXPECT_EQ(runToEnd({"/c:123"}), 0);
+    EXPECT_EQ(runToEnd({"/bogus"}), 2);
+    EXPECT_EQ(runToEnd({"/P", "nothing"}), 2);
+    EXPECT_EQ(runToEnd({"--render", "x"}), 2);
+    EXPECT_EQ(runToEnd({"--registry"}), 2);
+}
+
+TEST_F(VivixX11, RunCoversTheScreenAndEndsOnAKey) {
+    Child c{startVivix({"/S"})};
+    pid_t pid = c.pid;
+    ASSERT_GT(pid, 0);
+    // SDL may replace its first window when it sets up drawing, so look until a window of the
+    // process shows the picture. It is raised first: covered parts would read as another window.
+    Window w = 0;
+    XWindowAttributes a, root;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            w = windowOfProcess(x.d, pid);
+            if (!w || !XGetWindowAttributes(x.d, w, &a))
+                return false;
+            XRaiseWindow(x.d, w);
+            return distinctColours(x.d, w, a.width, a.height) > 8;
+        },
+        milliseconds(10000)))
+        << "no saver window with a picture";
+    ASSERT_TRUE(XGetWindowAttributes(x.d, DefaultRootWindow(x.d), &root));
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.width, root.width);
+    EXPECT_EQ(a.height, root.height);
+
+    // Sent to the window itself: other tests on the same display may hold the focus, and a key
+    // faked through the server's input would reach whichever window has it.
+    ASSERT_TRUE(sendKey(x.d, w, XK_q));
+    EXPECT_EQ(c.waitExitWithin(milliseconds(1000)), 0) << "still running a second after the key";
+}
+
+TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // "ID" is replaced by the parent's id
+        bool viaEnvironment;
+    };
+    const Case cases[] = {
+        {"/P id", {"/P", "ID"}, false},
+        {"/P<id>", {"/pID"}, false},
+        {"-window-id", {"-window-id", "ID"}, false},
+        {"-root with XSCREENSAVER_WINDOW", {"-root"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window parent = XCreateSimpleWindow(x.d, DefaultRootWindow(x.d), 10, 10, 200, 150, 0, 0,
+                                            WhitePixel(x.d, DefaultScreen(x.d)));
+        XMapWindow(x.d, parent);
+        XSync(x.d, False);
+        char id[32];
+        std::snprintf(id, sizeof id, c.viaEnvironment || c.args.size() == 1 ? "%lu" : "0x%lx",
+                      parent);
+        std::vector<std::string> args;
+        for (std::string a : c.args) {
+            if (auto at = a.find("ID"); at != std::string::npos)
+                a.replace(at, 2, id);
+            args.push_back(a);
+        }
+        std::vector<std::string> env;
+        if (c.viaEnvironment)
+            env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
+        Child vivix{startVivix(args, env)};
+        pid_t pid = vivix.pid;
+        ASSERT_GT(pid, 0);
+
+        Window child = 0;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                child = firstChild(x.d, parent);
+                XWindowAttributes a;
+                return child && XGetWindowAttributes(x.d, child, &a) && a.map_state == IsViewable;
+            },
+            milliseconds(10000)));
+        EXPECT_TRUE(
+            waitFor([&] { return distinctColours(x.d, child, 200, 150) > 8; }, milliseconds(5000)))
+            << "nothing drawn inside the parent";
+
+        // The child follows its parent's size.
+        XResizeWindow(x.d, parent, 300, 100);
+        XSync(x.d, False);
+        EXPECT_TRUE(waitFor(
+            [&] {
+                XWindowAttributes a;
+                return XGetWindowAttributes(x.d, child, &a) && a.width == 300 && a.height == 100;
+            },
+            milliseconds(3000)));
+
+        XDestroyWindow(x.d, parent);
+        XSync(x.d, False);
+        EXPECT_EQ(vivix.waitExitWithin(milliseconds(2000)), 0) << "did not end with its parent";
+    }
+}
+
+TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
+    Child c{startVivix({"-window"})};
+    pid_t pid = c.pid;
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return windowOfProcess(x.d, pid) != 0; }, milliseconds(10000)));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(c.waitExitWithin(milliseconds(2000)), 0);
+}
