@@ -54,6 +54,11 @@ void decrement(uint32_t& counter) {
 }
 }  // namespace
 
+void writeProgramVersion(SoundSyncBlock& block, ProgramVersion version) {
+    block.programVersionMajor = version.major;
+    block.programVersionMinor = version.minor;
+}
+
 void attachSaverWindow(SoundSyncBlock& block) {
     block.saverCount = block.saverCount + 1;
     block.clientCount = block.clientCount + 1;

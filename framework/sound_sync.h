@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "framework/program_version.h"
 #include "framework/sound_sync_block.h"
 #include "platform/shm.h"
 
@@ -28,6 +29,9 @@ bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eve
 
 // Closes the event and detaches from the block. Safe on a detached record.
 void closeSoundSync(SoundSync& sync);
+
+// Writes this program's version into the block (after every successful open).
+void writeProgramVersion(SoundSyncBlock& block, ProgramVersion version);
 
 // A saver window's creation: saverCount and clientCount up, the three capture requests cleared.
 void attachSaverWindow(SoundSyncBlock& block);

@@ -150,6 +150,9 @@ TEST(SoundSyncTest, ABlockOfAnotherLayoutIsRefused) {
 
 TEST(SoundSyncTest, PresenceCountersAndRequests) {
     SoundSyncBlock b{};
+    writeProgramVersion(b, {2000, 905});
+    EXPECT_EQ(b.programVersionMajor, 2000);
+    EXPECT_EQ(b.programVersionMinor, 905);
     b.screenShotRequest = b.wallpaperRequest = b.screenShotOnce = 1;
     b.restartRequest = 1;
     attachSaverWindow(b);
