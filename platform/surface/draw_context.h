@@ -68,6 +68,7 @@ enum class StretchMode : uint8_t { BlackOnWhite, WhiteOnBlack, ColorOnColor, Hal
 struct ObjectEntry {
     ObjectKind kind = ObjectKind::None;
     uint16_t generation = 0;
+    bool deleteWhenDeselected = false;
     Pen pen;
     Brush brush;
     Font font;
@@ -113,8 +114,9 @@ DrawObject createFontObject(DrawContext& dc, Font font);
 // Selects a pen, brush or font and returns the one of that kind selected before; a null,
 // deleted or unknown handle changes nothing and returns the null handle.
 DrawObject selectObject(DrawContext& dc, DrawObject object);
-// Deletes an own object. Stock objects, selected objects and unknown or already deleted handles
-// are left alone and give false.
+// Deletes an own object and gives true. A selected object stays usable and goes when it is
+// deselected (true as well). Stock objects and unknown or already deleted handles are left alone
+// and give false.
 bool deleteObject(DrawContext& dc, DrawObject object);
 // Kind of a live handle (None for null, deleted or unknown handles).
 ObjectKind objectKind(const DrawContext& dc, DrawObject object);
