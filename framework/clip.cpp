@@ -35,7 +35,7 @@ void beginTile(ModuleInstance& instance, const TileGrid& grid, int32_t column, i
         return;
     }
     if (grid.clipTiles) {
-        const TileRect r = tileRect(grid, column, row);
+        const Rect r = tileRect(grid, column, row);
         intersectClipRect(*instance.dc, r.left, r.top, r.right, r.bottom);
     }
     excludeOverlays(instance);

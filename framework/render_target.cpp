@@ -85,7 +85,7 @@ TileGrid makeTileGrid(int32_t width, int32_t height, int32_t xTiles, int32_t yTi
     return g;
 }
 
-TileRect tileRect(const TileGrid& grid, int32_t column, int32_t row) {
+Rect tileRect(const TileGrid& grid, int32_t column, int32_t row) {
     return {placeInTile(0, column, grid.tileWidth, false),
             placeInTile(0, row, grid.tileHeight, false),
             placeInTile(0, column + 1, grid.tileWidth, false),

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/framework.h"
+#include "platform/surface/geometry.h"
 
 namespace vivix {
 
@@ -16,11 +17,8 @@ bool isTileDrawn(int32_t column, int32_t row, int32_t tileType);
 // mirrored for Tile Type t: 0..2 both, 3 neither, 4 rows only, 5 columns only.
 bool isAxisMirrored(int32_t axis, int32_t tileType);
 
-struct IntPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const IntPoint&) const = default;
-};
+// An integer surface point: the drawing layer's own, so figures pass straight to it.
+using IntPoint = Point;
 
 // Turns a point by `angle` radians (counter-clockwise on the screen): x' = x c + y s,
 // y' = -x s + y c in single precision, each truncated toward zero.
@@ -58,13 +56,7 @@ TileGrid makeTileGrid(int32_t width, int32_t height, int32_t xTiles, int32_t yTi
                       int32_t tileType, bool clipTiles);
 
 // Tile (column, row)'s rectangle: (c * tileW, r * tileH) to ((c + 1) * tileW, (r + 1) * tileH).
-struct TileRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-TileRect tileRect(const TileGrid& grid, int32_t column, int32_t row);
+Rect tileRect(const TileGrid& grid, int32_t column, int32_t row);
 
 // A full-screen point of the figure placed in tile (column, row): scaled to (x / xTiles,
 // y / yTiles), then offset into the tile, mirrored in odd columns or rows where the Tile Type

@@ -60,7 +60,7 @@ TEST(TileRulesTest, PointsArePlacedInTheirTiles) {
     EXPECT_EQ(placePoint(g, p, 2, 1), (IntPoint{210, 170}));
     const TileGrid rowsOnly = makeTileGrid(300, 200, 3, 2, 4, false);
     EXPECT_EQ(placePoint(rowsOnly, p, 1, 1), (IntPoint{110, 170}));
-    const TileRect r = tileRect(g, 2, 1);
+    const Rect r = tileRect(g, 2, 1);
     EXPECT_EQ(r.left, 200);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right, 300);
