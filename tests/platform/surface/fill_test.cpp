@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "draw_test_canvas.h"
+
+using namespace vivix;
+using vivix::test::box;
+using vivix::test::Canvas;
+using vivix::test::PixelSet;
+
+namespace {
+
+constexpr uint8_t kPen = kFirstAnimatedSlot + 1;    // paletteIndex(1)
+constexpr uint8_t kBrush = kFirstAnimatedSlot + 2;  // paletteIndex(2)
+
+void penAndBrush(Canvas& cv, bool nullPen) {
+    cv.usePen(nullPen ? PenStyle::Null : PenStyle::Solid, 1, paletteIndex(1));
+    cv.useBrush(paletteIndex(2));
+}
+
+}  // namespace
+
+TEST(Fill, RectangleRules) {
+    struct Case {
+        const char* what;
+        int32_t l, t, r, b;
+        bool nullPen;
+        PixelSet pen, brush;
+    };
+    PixelSet outline = box(2, 3, 6, 8);
+    for (auto p : box(3, 4, 5, 7))
+        outline.erase(p);
+    const Case cases[] = {
+        {"pen", 2, 3, 7, 9, false, outline, box(3, 4, 5, 7)},
+        {"inverted corners", 7, 9, 2, 3, false, outline, box(3, 4, 5, 7)},
+        {"null pen", 2, 3, 7, 9, true, {}, box(2, 3, 5, 7)},
+        {"one pixel wide", 4, 2, 5, 6, false, box(4, 2, 4, 5), {}},
+        {"zero width", 4, 2, 4, 9, false, {}, {}},
+        {"zero height", 1, 5, 9, 5, false, {}, {}},
+        {"zero height null pen", 1, 5, 9, 5, true, {}, {}},
+        {"null pen two high", 1, 1, 9, 3, true, {}, box(1, 1, 7, 1)},
+        {"partly off the surface", -5, -5, 3, 4, false,
+         [] {
+             PixelSet s = box(0, 3, 2, 3);
+             for (auto p : box(2, 0, 2, 3))
+                 s.insert(p);
+             return s;
+         }(),
+         box(0, 0, 1, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas cv(12, 12);
+        penAndBrush(cv, c.nullPen);
+        rectangle(cv.dc, c.l, c.t, c.r, c.b);
+        EXPECT_EQ(cv.with(kPen), c.pen);
+        EXPECT_EQ(cv.with(kBrush), c.brush);
+        EXPECT_EQ(cv.painted().size(), c.pen.size() + c.brush.size());
+    }
+}
+
+TEST(Fill, PolygonLeavesOutRightAndBottomEdges) {
+    const Point square[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+    Canvas fillOnly(12, 12);
+    penAndBrush(fillOnly, true);
+    polygon(fillOnly.dc, square, 4);
+    EXPECT_EQ(fillOnly.with(kBrush), box(2, 2, 7, 7));
+
+    // With a pen the outline adds the right column and bottom row.
+    Canvas outlined(12, 12);
+    penAndBrush(outlined, false);
+    polygon(outlined.dc, square, 4);
+    EXPECT_EQ(outlined.painted(), box(2, 2, 8, 8));
+    EXPECT_EQ(outlined.with(kBrush), box(3, 3, 7, 7));
+
+    // A triangle: no pixel right of the hypotenuse's centre line, bottom row left out.
+    Canvas tri(12, 12);
+    penAndBrush(tri, true);
+    const Point t[] = {{0, 0}, {10, 0}, {0, 10}};
+    polygon(tri.dc, t, 3);
+    for (auto [x, y] : tri.painted())
+        EXPECT_LT(x + 0.5 + y + 0.5, 10.0) << x << "," << y;
+    EXPECT_TRUE(tri.with(kBrush).count({8, 0}));
+    EXPECT_FALSE(tri.with(kBrush).count({9, 0}));
+}
+
+TEST(Fill, PolygonFillModes) {
+    // A pentagram: alternate leaves the centre empty, winding fills it.
+    const Point star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {
+        Canvas cv(21, 21);
+        penAndBrush(cv, true);
+        setPolyFillMode(cv.dc, mode);
+        polygon(cv.dc, star, 5);
+        EXPECT_EQ(cv.at(10, 11) == kBrush, mode == FillMode::Winding);
+        EXPECT_EQ(cv.at(10, 3), kBrush);
+        EXPECT_EQ(cv.at(3, 8), kBrush);
+    }
+}
+
+TEST(Fill, EllipseRules) {
+    for (auto [w, h] : {std::pair{10, 10}, {9, 6}, {1, 5}, {2, 2}, {15, 4}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Canvas pen(20, 20), bare(20, 20);
+        penAndBrush(pen, false);
+        penAndBrush(bare, true);
+        ellipse(pen.dc, 2, 3, 2 + w, 3 + h);
+        ellipse(bare.dc, 2 + w, 3 + h, 2, 3);  // corners normalised
+        PixelSet all = pen.painted();
+        // The figure touches every side of [l, r-1] x [t, b-1] and is mirror-symmetric.
+        int32_t minX = 99, maxX = -1, minY = 99, maxY = -1;
+        for (auto [x, y] : all) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+            EXPECT_TRUE(all.count({2 + 2 + w - 1 - x, y}));
+            EXPECT_TRUE(all.count({x, 3 + 3 + h - 1 - y}));
+            // Brush pixels have all four neighbours in the figure; pen pixels do not.
+            bool inner = all.count({x - 1, y}) && all.count({x + 1, y}) && all.count({x, y - 1}) &&
+                         all.count({x, y + 1});
+            EXPECT_EQ(pen.at(x, y), inner ? kBrush : kPen) << x << "," << y;
+        }
+        EXPECT_EQ(minX, 2);
+        EXPECT_EQ(maxX, 2 + w - 1);
+        EXPECT_EQ(minY, 3);
+        EXPECT_EQ(maxY, 3 + h - 1);
+        // The null pen leaves out the right column and bottom row: the figure one smaller.
+        Canvas smaller(20, 20);
+        penAndBrush(smaller, false);
+        ellipse(smaller.dc, 2, 3, 1 + w, 2 + h);
+        EXPECT_EQ(bare.with(kBrush), smaller.painted());
+        EXPECT_EQ(createEllipticRegion(Rect{2, 3, 2 + w, 3 + h}).bands.size() > 0,
+                  !bare.painted().empty());
+    }
+    Canvas cv(8, 8);
+    penAndBrush(cv, false);
+    ellipse(cv.dc, 2, 2, 2, 7);
+    ellipse(cv.dc, 2, 2, 7, 2);
+    EXPECT_TRUE(cv.painted().empty());
+}
+
+TEST(Fill, InvertTwiceRestores) {
+    Canvas cv(40, 30);
+    // A scene with many different slots.
+    for (size_t i = 0; i < cv.surface.pixels.size(); ++i)
+        cv.surface.pixels[i] = uint8_t(i * 7);
+    const std::vector<uint8_t> before = cv.surface.pixels;
+    const Point pts[] = {{3, 3}, {35, 8}, {10, 25}, {30, 28}, {2, 12}};
+    const Point bez[] = {{1, 1}, {40, 0}, {0, 30}, {38, 27}};
+    for (int32_t width : {1, 6}) {
+        cv.usePen(PenStyle::Solid, width, paletteIndex(9));
+        cv.useBrush(rgb(255, 0, 0));
+        setROP2(cv.dc, MixMode::Not);
+        for (int pass = 0; pass < 2; ++pass) {
+            moveTo(cv.dc, -5, 4);
+            lineTo(cv.dc, 50, 20);
+            polyline(cv.dc, pts, 5);
+            polyBezier(cv.dc, bez, 4);
+            polygon(cv.dc, pts, 5);
+            rectangle(cv.dc, 4, 4, 30, 20);
+            ellipse(cv.dc, 0, 0, 40, 30);
+            patternFill(cv.dc, 5, 5, 10, -4, PatternOp::DestinationInvert);
+            if (pass == 0) {
+                EXPECT_NE(cv.surface.pixels, before);
+            }
+        }
+        EXPECT_EQ(cv.surface.pixels, before) << "width " << width;
+    }
+    EXPECT_EQ(getROP2(cv.dc), MixMode::Not);
+}
+
+TEST(Fill, WidePenInvertsEachPixelOnce) {
+    // Each figure inverted on black must light exactly the pixels it covers in copy mode: a
+    // pixel touched twice would come back to black.
+    const Point zig[] = {{5, 5}, {45, 25}, {5, 25}, {45, 5}, {25, 45}, {25, 2}};
+    const Point curve[] = {{5, 40}, {60, 60}, {-10, 10}, {44, 44}};
+    const Point tri[] = {{2, 45}, {25, 35}, {40, 48}, {30, 20}};
+    using Draw = void (*)(DrawContext&, const Point*, const Point*, const Point*);
+    const std::pair<const char*, Draw> figures[] = {
+        {"polyline",
+         [](DrawContext& dc, const Point* z, const Point*, const Point*) { polyline(dc, z, 6); }},
+        {"bezier",
+         [](DrawContext& dc, const Point*, const Point* c, const Point*) { polyBezier(dc, c, 4); }},
+        {"rectangle", [](DrawContext& dc, const Point*, const Point*,
+                         const Point*) { rectangle(dc, 5, 5, 30, 30); }},
+        {"ellipse", [](DrawContext& dc, const Point*, const Point*,
+                       const Point*) { ellipse(dc, 20, 20, 48, 40); }},
+        {"polygon",
+         [](DrawContext& dc, const Point*, const Point*, const Point* t) { polygon(dc, t, 4); }},
+        {"line",
+         [](DrawContext& dc, const Point*, const Point*, const Point*) {
+             moveTo(dc, 40, 45);
+             lineTo(dc, 3, 3);
+         }},
+    };
+    for (int32_t width : {1, 2, 7}) {
+        for (const auto& [name, draw] : figures) {
+            SCOPED_TRACE(testing::Message() << name << " width " << width);
+            Canvas copy(50, 50), inverted(50, 50);
+            for (Canvas* cv : {&copy, &inverted}) {
+                cv->usePen(PenStyle::Solid, width, rgb(255, 255, 255));
+                cv->useBrush(rgb(255, 255, 255));
+            }
+            setROP2(inverted.dc, MixMode::Not);
+            draw(copy.dc, zig, curve, tri);
+            draw(inverted.dc, zig, curve, tri);
+            EXPECT_FALSE(copy.painted().empty());
+            if (width == 1 && std::string(name) != "rectangle" && std::string(name) != "ellipse")
+                continue;  // thin lines cross themselves as on the platform
+            EXPECT_EQ(inverted.with(kWhiteSlot), copy.with(kWhiteSlot));
+        }
+    }
+}
+
+TEST(Fill, PatternFillOperations) {
+    Canvas cv(10, 10);
+    for (auto& p : cv.surface.pixels)
+        p = 20;
+    cv.useBrush(paletteIndex(5));
+    patternFill(cv.dc, 0, 0, 2, 10, PatternOp::Blackness);
+    patternFill(cv.dc, 4, 10, 2, -10, PatternOp::DestinationInvert);  // negative height
+    patternFill(cv.dc, 8, 0, 2, 5, PatternOp::PatternCopy);
+    patternFill(cv.dc, 8, 5, 2, 5, PatternOp::Whiteness);
+    for (int32_t y = 0; y < 10; ++y) {
+        EXPECT_EQ(cv.at(1, y), 0);
+        EXPECT_EQ(cv.at(3, y), 20);
+        EXPECT_EQ(cv.at(4, y), 20 ^ 0xFF);
+        EXPECT_EQ(cv.at(9, y), y < 5 ? 15 : 255);
+    }
+    selectObject(cv.dc, stockObject(StockObject::NullBrush));
+    patternFill(cv.dc, 0, 0, 10, 10, PatternOp::PatternCopy);
+    EXPECT_EQ(cv.at(3, 3), 20);
+}
