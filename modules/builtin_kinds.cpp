@@ -10,6 +10,7 @@ namespace vivix {
 // Adding a kind is that file plus one line here; a kind without a line cannot be created.
 // clang-format off
 #define VIVIX_BUILTIN_KINDS(X) \
+    X(kModuleBezier, kBezierEntries) \
     /* end of the table */
 // clang-format on
 

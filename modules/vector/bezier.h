@@ -1,0 +1,54 @@
+// Bezier: bouncing cubic Bezier curves with a black-erased trail, turned into symmetric copies
+// and tiled. The private state is declared here so that tests can look at it.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/module_instance.h"
+
+namespace vivix {
+
+inline constexpr int kBezierMaxPoints = 210;
+inline constexpr int kBezierHistorySize = 300;
+
+// The drawing parameters of one frame.
+struct BezierParams {
+    int32_t symmetry;
+    int32_t sweep;  // degrees
+    int32_t xTiles;
+    int32_t yTiles;
+    int32_t penWidth;
+    int32_t speed;  // pixels per move per unit velocity
+    int32_t tileType;
+    int32_t xCenter;  // percent of width
+    int32_t yCenter;  // percent of height
+};
+
+struct BezierPoint {
+    int32_t x;
+    int32_t y;
+};
+
+struct BezierState {
+    int32_t curveCount;
+    int32_t trailFrames;  // frames a curve stays before its eraser passes
+    int32_t xMax, xMin, yMax, yMin;
+    int32_t filledFrames;
+    int32_t pointCount;
+    int32_t colour;
+    int32_t colourStep;
+    int32_t writeIndex;
+    int32_t eraseIndex;
+    int32_t clipTiles;
+    BezierPoint points[kBezierMaxPoints];
+    BezierPoint eraserPoints[kBezierMaxPoints];
+    BezierPoint velocities[kBezierMaxPoints];
+    BezierPoint eraserVelocities[kBezierMaxPoints];
+    uint32_t endTick;
+    BezierParams* history;  // ring of the last 300 frames' parameters
+    BezierParams current;
+};
+
+extern const ModuleEntries kBezierEntries;
+
+}  // namespace vivix
