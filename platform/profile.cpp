@@ -213,25 +213,25 @@ IniSection* findSection(IniFile& ini, std::string_view app) {
     return nullptr;
 }
 
-const IniLine* findKey(const IniSection& sec, std::string_view key) {
-    for (const IniLine& line : sec.lines) {
-        if (line.isEntry && sameName(line.key, key)) {
-            return &line;
+// The value of app/key with surrounding quotes stripped, or nothing.
+std::optional<std::string> lookup(const ProfileSnapshot& snapshot, std::string_view app,
+                                  std::string_view key) {
+    const ProfileSnapshot::Entry* found = nullptr;
+    for (const ProfileSnapshot::Section& sec : snapshot.sections) {
+        if (sameName(sec.name, app)) {
+            for (const ProfileSnapshot::Entry& entry : sec.entries) {
+                if (sameName(entry.key, key)) {
+                    found = &entry;
+                    break;
+                }
+            }
+            break;
         }
     }
-    return nullptr;
-}
-
-// The value of app/key with surrounding quotes stripped, or nothing.
-std::optional<std::string> lookup(std::string_view app, std::string_view key,
-                                  const std::string& file) {
-    IniFile ini = readIni(file);
-    IniSection* sec = findSection(ini, app);
-    const IniLine* line = sec ? findKey(*sec, key) : nullptr;
-    if (!line) {
+    if (!found) {
         return std::nullopt;
     }
-    const std::string& v = line->value;
+    const std::string& v = found->value;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         return v.substr(1, v.size() - 2);
     }
@@ -278,7 +278,39 @@ uint32_t getProfileString(std::string_view app, std::string_view key, std::strin
 
 std::string getProfileString(std::string_view app, std::string_view key, std::string_view def,
                              const std::string& file) {
-    std::optional<std::string> v = lookup(app, key, file);
+    return getProfileString(readProfileSnapshot(file), app, key, def);
+}
+
+int32_t getProfileInt(std::string_view app, std::string_view key, int32_t def,
+                      const std::string& file) {
+    return getProfileInt(readProfileSnapshot(file), app, key, def);
+}
+
+bool getProfileStruct(std::string_view app, std::string_view key, void* data, uint32_t size,
+                      const std::string& file) {
+    return getProfileStruct(readProfileSnapshot(file), app, key, data, size);
+}
+
+ProfileSnapshot readProfileSnapshot(const std::string& file) {
+    ProfileSnapshot snapshot;
+    for (IniSection& sec : readIni(file).sections) {
+        if (!sec.hasHeader) {
+            continue;
+        }
+        ProfileSnapshot::Section& out = snapshot.sections.emplace_back();
+        out.name = std::move(sec.name);
+        for (IniLine& line : sec.lines) {
+            if (line.isEntry) {
+                out.entries.push_back({std::move(line.key), std::move(line.value)});
+            }
+        }
+    }
+    return snapshot;
+}
+
+std::string getProfileString(const ProfileSnapshot& snapshot, std::string_view app,
+                             std::string_view key, std::string_view def) {
+    std::optional<std::string> v = lookup(snapshot, app, key);
     if (v) {
         return *v;
     }
@@ -288,9 +320,9 @@ std::string getProfileString(std::string_view app, std::string_view key, std::st
     return std::string(def);
 }
 
-int32_t getProfileInt(std::string_view app, std::string_view key, int32_t def,
-                      const std::string& file) {
-    std::optional<std::string> v = lookup(app, key, file);
+int32_t getProfileInt(const ProfileSnapshot& snapshot, std::string_view app, std::string_view key,
+                      int32_t def) {
+    std::optional<std::string> v = lookup(snapshot, app, key);
     if (!v || v->empty()) {
         return def;
     }
@@ -309,9 +341,9 @@ int32_t getProfileInt(std::string_view app, std::string_view key, int32_t def,
     return int32_t(negative ? 0u - n : n);
 }
 
-bool getProfileStruct(std::string_view app, std::string_view key, void* data, uint32_t size,
-                      const std::string& file) {
-    std::optional<std::string> v = lookup(app, key, file);
+bool getProfileStruct(const ProfileSnapshot& snapshot, std::string_view app, std::string_view key,
+                      void* data, uint32_t size) {
+    std::optional<std::string> v = lookup(snapshot, app, key);
     if (!v || v->size() != (size_t(size) + 1) * 2) {
         return false;
     }
