@@ -1,0 +1,353 @@
+// The sonodeck executable against a real PulseAudio server: a tone played into the null sink
+// "vivix_null" shows in the block a second process (this test) reads; the failures end the peer
+// with a message and the block left with soundRunning 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/sound_sync.h"
+#include "platform/process.h"
+#include "platform/registry.h"
+#include "platform/shm.h"
+#include "tests/sonodeck/sono_test_support.h"
+#include "tests/sonodeck/tone_player.h"
+
+namespace vivix {
+namespace {
+
+using sonotest::ScopedEnv;
+using sonotest::ScratchFolder;
+using sonotest::TonePlayer;
+
+std::string peerPath() {
+    const char* dir = std::getenv("VIVIX_BINARY_DIR");
+    return std::string(dir != nullptr ? dir : VIVIX_BINARY_DIR) + "/sonodeck";
+}
+
+// Block and event names of this process's own, so parallel tests and a real saver stay apart.
+std::string uniqueName(const char* what) {
+    static int serial = 0;
+    return "VivixSonoTest-" + std::string(what) + "-" + std::to_string(getpid()) + "-" +
+           std::to_string(++serial);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs sonodeck with args, its stderr into errFile.
+bool startPeer(const std::vector<std::string>& args, const std::string& errFile,
+               ProcessHandle& out) {
+    std::vector<std::string> shArgs = {"-c", "exec \"$@\" 2>\"$0\"", errFile, peerPath()};
+    shArgs.insert(shArgs.end(), args.begin(), args.end());
+    return startProgram("/bin/sh", shArgs, out);
+}
+
+// Ends a peer that a failed check left running.
+struct PeerGuard {
+    ProcessHandle& process;
+    ~PeerGuard() {
+        if (process.pid > 0 && !process.exited) {
+            terminateProcess(process, 1000);
+        }
+    }
+};
+
+template <typename Pred>
+bool waitUntil(int timeoutMs, Pred pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A PulseAudio server with the null sink is reachable (tools/test starts one).
+bool nullSinkReachable(std::string& why) {
+    TonePlayer probe;
+    return probe.start("vivix_null", 1000.0, 0.0f, why);
+}
+
+struct PeerBlock {
+    std::string mapping = uniqueName("block");
+    std::string event = uniqueName("event");
+    SoundSync sync;
+    PeerBlock() { openSoundSyncNamed(sync, mapping.c_str(), event.c_str()); }
+    ~PeerBlock() {
+        closeSoundSync(sync);
+        removeSharedEvent(event.c_str());
+    }
+    std::vector<std::string> names() const {
+        return {"--block-name", mapping, "--event-name", event};
+    }
+};
+
+TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
+    std::string why;
+    TonePlayer tone;
+    if (!tone.start("vivix_null", 1000.0, 0.5f, why)) {
+        GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
+    }
+    tone.toneOn = true;
+    ScratchFolder home;
+    ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+    PeerBlock pb;
+    ASSERT_NE(pb.sync.block, nullptr);
+    SoundSyncBlock& block = *pb.sync.block;
+    block.adjustLevel = 1;
+
+    std::vector<std::string> args = {"--source", "vivix_null.monitor", "/PPLAY"};
+    for (const std::string& n : pb.names()) {
+        args.push_back(n);
+    }
+    const std::string errFile = home.path + "/stderr.txt";
+    ProcessHandle peer;
+    PeerGuard guard{peer};
+    ASSERT_TRUE(startPeer(args, errFile, peer));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(waitEvent(pb.sync.event, 3000), EventWait::signalled) << readAll(errFile);
+    // A freshly started null sink may first hand its monitor a long block of silence, rendered
+    // before anything asked for a short latency; the tone follows it.
+    EXPECT_TRUE(waitUntil(6000, [&] { return block.bandsA[4].get() > 0.8f; })) << readAll(errFile);
+    std::this_thread::sleep_until(started + std::chrono::seconds(2));
+    ASSERT_TRUE(isProcessAlive(peer)) << readAll(errFile);
+
+    const SoundFrame f = readSoundFrame(block);
+    EXPECT_EQ(block.soundRunning.get(), 1u);
+    EXPECT_EQ(block.peerVersionMajor.get(), 1u);
+    EXPECT_TRUE(f.levelCount == 441 || f.levelCount == 480) << f.levelCount;
+    ASSERT_GT(f.volumeScale, 0.0f);
+    // Amplitude 0.5: mean absolute 0.32 of full scale, above the level's full scale.
+    EXPECT_GT(f.leftLevel / f.volumeScale, 0.9f);
+    EXPECT_GT(f.rightLevel / f.volumeScale, 0.9f);
+    for (int b = 0; b < kSoundBandCount; ++b) {
+        if (b != 4) {
+            EXPECT_LT(f.bandsA[b], f.bandsA[4]) << "band " << b;
+            EXPECT_LT(f.bandsB[b], f.bandsB[4]) << "band " << b;
+        }
+    }
+    EXPECT_GT(f.bandsA[4], 0.8f * f.bandScale);
+
+    block.peerQuitRequest = 1;
+    ASSERT_TRUE(waitProcess(peer, 3000)) << readAll(errFile);
+    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    EXPECT_EQ(block.peerQuitRequest.get(), 0u);
+    EXPECT_EQ(block.soundRunning.get(), 0u);
+    EXPECT_EQ(block.leftLevel.get(), 0.0f);
+    EXPECT_EQ(block.bandsA[4].get(), 0.0f);
+    EXPECT_EQ(block.peerVersionMajor.get(), 0u);
+    EXPECT_EQ(block.blockVersion.get(), kSoundSyncBlockVersion);
+    EXPECT_EQ(block.adjustLevel.get(), 1u);
+
+    // The peer registered itself where the saver and the configuration program look.
+    Registry reg;
+    ASSERT_EQ(openRegistry(reg, home.path + "/vivix/registry.sqlite"), kRegOk);
+    uint32_t structVer = 0;
+    EXPECT_EQ(regGetDword(reg, regSubKey(RegRoot::CurrentUser, "Software\\SonoDeck"), "StructVer",
+                          structVer),
+              kRegOk);
+    EXPECT_EQ(structVer, 13u);
+    std::string path;
+    EXPECT_EQ(regGetString(reg, regSubKey(RegRoot::LocalMachine, "Software\\SonoDeck"), "", path),
+              kRegOk);
+    EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::canonical(peerPath()));
+    closeRegistry(reg);
+}
+
+TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* pulseServer;  // null: as the test has it
+        bool needsServer;
+        bool foreignBlock;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no server",
+         {"/PPLAY"},
+         "unix:/nonexistent/vivix/native",
+         false,
+         false,
+         "no sound server"},
+        {"missing source",
+         {"/PPLAY", "--source", "vivix_no_such_source"},
+         nullptr,
+         true,
+         false,
+         "no sound source named \"vivix_no_such_source\""},
+        {"foreign block", {"/PPLAY"}, nullptr, false, true, "another program made it"},
+    };
+    std::string why;
+    const bool server = nullSinkReachable(why);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsServer && !server) {
+            std::printf("skipped \"%s\": no PulseAudio server (%s)\n", c.name, why.c_str());
+            continue;
+        }
+        ScratchFolder home;
+        ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+        std::optional<ScopedEnv> pulse;
+        if (c.pulseServer != nullptr) {
+            pulse.emplace("PULSE_SERVER", c.pulseServer);
+        }
+        const std::string mapping = uniqueName("foreign");
+        const std::string event = uniqueName("event");
+        SharedMapping foreign;
+        PeerBlock pb;
+        std::vector<std::string> args = c.args;
+        if (c.foreignBlock) {
+            // A block of version 12, as an older peer leaves it.
+            ASSERT_TRUE(openSharedMapping(mapping.c_str(), kSoundSyncBlockSize, foreign, nullptr));
+            auto* raw = static_cast<SoundSyncBlock*>(foreign.data);
+            raw->blockSize = kSoundSyncBlockSize;
+            raw->blockVersion = 12;
+            args.insert(args.end(), {"--block-name", mapping, "--event-name", event});
+        } else {
+            ASSERT_NE(pb.sync.block, nullptr);
+            pb.sync.block->soundRunning = 1;  // as a peer that died left it
+            for (const std::string& n : pb.names()) {
+                args.push_back(n);
+            }
+        }
+        const std::string errFile = home.path + "/stderr.txt";
+        ProcessHandle peer;
+        PeerGuard guard{peer};
+        ASSERT_TRUE(startPeer(args, errFile, peer));
+        ASSERT_TRUE(waitProcess(peer, 10000));
+        EXPECT_EQ(peer.exitCode, 1);
+        EXPECT_NE(readAll(errFile).find(c.message), std::string::npos) << readAll(errFile);
+        if (c.foreignBlock) {
+            const auto* raw = static_cast<const SoundSyncBlock*>(foreign.data);
+            EXPECT_EQ(raw->blockVersion.get(), 12u);
+            EXPECT_EQ(raw->peerVersionMajor.get(), 0u);
+            EXPECT_EQ(raw->soundRunning.get(), 0u);
+            closeSharedMapping(foreign);
+            removeSharedEvent(event.c_str());
+        } else {
+            EXPECT_EQ(pb.sync.block->soundRunning.get(), 0u);
+            EXPECT_EQ(pb.sync.block->peerVersionMajor.get(), 0u);
+        }
+    }
+}
+
+// Runs a pactl command and returns its output; "" on failure.
+std::string pactl(const std::string& args) {
+    std::string out;
+    FILE* p = popen(("pactl " + args + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) {
+        return out;
+    }
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) {
+        out += buf;
+    }
+    return pclose(p) == 0 ? out : std::string();
+}
+
+TEST(SonoDeckPeer, VanishingSourceEndsThePeer) {
+    std::string why;
+    if (!nullSinkReachable(why)) {
+        GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
+    }
+    const std::string sink = "vivix_sonotest_" + std::to_string(getpid());
+    const std::string module = pactl("load-module module-null-sink sink_name=" + sink);
+    if (module.empty()) {
+        GTEST_SKIP() << "pactl could not load a null sink";
+    }
+    ScratchFolder home;
+    ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+    PeerBlock pb;
+    ASSERT_NE(pb.sync.block, nullptr);
+    std::vector<std::string> args = {"/PPLAY", "--source", sink + ".monitor"};
+    for (const std::string& n : pb.names()) {
+        args.push_back(n);
+    }
+    const std::string errFile = home.path + "/stderr.txt";
+    ProcessHandle peer;
+    PeerGuard guard{peer};
+    ASSERT_TRUE(startPeer(args, errFile, peer));
+    const bool running = waitUntil(3000, [&] { return pb.sync.block->soundRunning.get() == 1; });
+    pactl("unload-module " + module);
+    ASSERT_TRUE(running) << readAll(errFile);
+    ASSERT_TRUE(waitProcess(peer, 5000));
+    EXPECT_EQ(peer.exitCode, 1);
+    EXPECT_NE(readAll(errFile).find("vanished"), std::string::npos) << readAll(errFile);
+    EXPECT_EQ(pb.sync.block->soundRunning.get(), 0u);
+}
+
+// Starts (args "--kill": stops) a private PulseAudio server for the current environment.
+bool runPulseaudio(const std::vector<std::string>& args) {
+    ProcessHandle p;
+    return startProgram("pulseaudio", args, p) && waitProcess(p, 10000) && p.exitCode == 0;
+}
+
+const std::vector<std::string> kPrivateServer = {"--daemonize=yes",
+                                                 "--exit-idle-time=-1",
+                                                 "--system=false",
+                                                 "--disallow-exit",
+                                                 "-n",
+                                                 "--load=module-null-sink sink_name=vivix_null",
+                                                 "--load=module-native-protocol-unix"};
+
+TEST(SonoDeckPeer, ReconnectsWhenTheServerRestarts) {
+    ScratchFolder home;
+    const std::string runtime = home.path + "/xdg";
+    const std::string pulseRuntime = home.path + "/pulse";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(pulseRuntime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.c_str());
+    ScopedEnv pulse("PULSE_RUNTIME_PATH", pulseRuntime.c_str());
+    ScopedEnv server("PULSE_SERVER", nullptr);
+    if (!runPulseaudio(kPrivateServer)) {
+        GTEST_SKIP() << "could not start a private PulseAudio server";
+    }
+    struct ServerGuard {
+        ~ServerGuard() { runPulseaudio({"--kill"}); }
+    } serverGuard;
+    PeerBlock pb;
+    ASSERT_NE(pb.sync.block, nullptr);
+    SoundSyncBlock& block = *pb.sync.block;
+    std::vector<std::string> args = {"/PPLAY", "--source", "vivix_null.monitor"};
+    for (const std::string& n : pb.names()) {
+        args.push_back(n);
+    }
+    const std::string errFile = home.path + "/stderr.txt";
+    ProcessHandle peer;
+    PeerGuard guard{peer};
+    ASSERT_TRUE(startPeer(args, errFile, peer));
+    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+
+    ASSERT_TRUE(runPulseaudio({"--kill"}));
+    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 0; })) << readAll(errFile);
+    EXPECT_TRUE(isProcessAlive(peer)) << readAll(errFile);
+    EXPECT_EQ(block.peerVersionMajor.get(), 1u);
+
+    ASSERT_TRUE(runPulseaudio(kPrivateServer));
+    EXPECT_TRUE(waitUntil(8000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+    block.peerQuitRequest = 1;
+    ASSERT_TRUE(waitProcess(peer, 3000));
+    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    EXPECT_NE(readAll(errFile).find("reconnected"), std::string::npos) << readAll(errFile);
+    EXPECT_EQ(block.soundRunning.get(), 0u);
+}
+
+}  // namespace
+}  // namespace vivix
