@@ -102,8 +102,6 @@ StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t wid
     StrokeMask mask;
     if (box.left >= box.right || box.top >= box.bottom || width <= 0)
         return mask;
-    mask.top = box.top;
-    mask.rows.resize(size_t(box.bottom - box.top));
     // Odd widths centre on the pixel the thin line would draw, even widths on the pixel corner
     // before it, so that a width-w pen covers w rows or columns.
     double shift = (width % 2 == 0) ? -0.5 : 0.0;
@@ -111,14 +109,31 @@ StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t wid
     double margin = r + 2;
     double cl = double(box.left) - margin, cr = double(box.right) + margin;
     double ct = double(box.top) - margin, cb = double(box.bottom) + margin;
+    // Rows only as far as the figures reach, so a short stroke costs only its own rows.
+    double minY = cb, maxY = ct;
+    for (const StrokeFigure& f : figures)
+        for (const PointD& p : f.points)
+            if (std::isfinite(p.y)) {
+                minY = std::min(minY, p.y + shift);
+                maxY = std::max(maxY, p.y + shift);
+            }
+    int64_t rowTop = std::max<int64_t>(box.top, int64_t(std::floor(std::max(minY, ct) - r)));
+    int64_t rowEnd = std::min<int64_t>(box.bottom, int64_t(std::ceil(std::min(maxY, cb) + r)) + 1);
+    if (rowTop >= rowEnd)
+        return mask;
+    mask.top = rowTop;
+    mask.rows.resize(size_t(rowEnd - rowTop));
 
     auto addSegment = [&](PointD a, PointD b) {
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
+            !std::isfinite(b.y))
+            return;
         a = PointD{a.x + shift, a.y + shift};
         b = PointD{b.x + shift, b.y + shift};
         if (!clipSegment(a, b, cl, ct, cr, cb))
             return;
-        int64_t y0 = std::max<int64_t>(box.top, int64_t(std::ceil(std::min(a.y, b.y) - r)));
-        int64_t y1 = std::min<int64_t>(box.bottom - 1, int64_t(std::floor(std::max(a.y, b.y) + r)));
+        int64_t y0 = std::max<int64_t>(rowTop, int64_t(std::ceil(std::min(a.y, b.y) - r)));
+        int64_t y1 = std::min<int64_t>(rowEnd - 1, int64_t(std::floor(std::max(a.y, b.y) + r)));
         for (int64_t y = y0; y <= y1; ++y) {
             double lo, hi;
             if (!capsuleRow(a, b, r, double(y), lo, hi))
@@ -126,7 +141,7 @@ StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t wid
             int64_t x0 = std::max<int64_t>(box.left, int64_t(std::ceil(lo - 1e-9)));
             int64_t x1 = std::min<int64_t>(box.right, int64_t(std::floor(hi + 1e-9)) + 1);
             if (x0 < x1) {
-                auto& row = mask.rows[size_t(y - box.top)];
+                auto& row = mask.rows[size_t(y - rowTop)];
                 row.push_back(x0);
                 row.push_back(x1);
             }
