@@ -1,5 +1,7 @@
 #include "platform/window/presenter.h"
 
+#include "platform/surface/convert.h"
+
 namespace vivix {
 
 std::array<uint32_t, 256> buildXrgbLut(const std::array<Rgb, kSlotCount>& slots) {
@@ -11,21 +13,7 @@ std::array<uint32_t, 256> buildXrgbLut(const std::array<Rgb, kSlotCount>& slots)
 
 void convertToXrgb(const uint8_t* src, int w, int h, int srcPitch,
                    const std::array<uint32_t, 256>& lut, uint32_t* dst, int dstPitch) {
-    const uint32_t* table = lut.data();
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
-        uint32_t* d =
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch);
-        int x = 0;
-        for (; x + 4 <= w; x += 4) {
-            d[x] = table[s[x]];
-            d[x + 1] = table[s[x + 1]];
-            d[x + 2] = table[s[x + 2]];
-            d[x + 3] = table[s[x + 3]];
-        }
-        for (; x < w; ++x)
-            d[x] = table[s[x]];
-    }
+    convertSlotsToXrgb(src, w, h, srcPitch, lut, dst, dstPitch);  // vector kernel when available
 }
 
 bool updatePresenter(Presenter& p, const Surface& s, FrontBuffer& f) {
