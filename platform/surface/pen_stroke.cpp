@@ -138,6 +138,9 @@ StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t wid
             double lo, hi;
             if (!capsuleRow(a, b, r, double(y), lo, hi))
                 continue;
+            // Clamped first: a nearly degenerate segment can give a far-off bound.
+            lo = std::clamp(lo, cl, cr);
+            hi = std::clamp(hi, cl, cr);
             int64_t x0 = std::max<int64_t>(box.left, int64_t(std::ceil(lo - 1e-9)));
             int64_t x1 = std::min<int64_t>(box.right, int64_t(std::floor(hi + 1e-9)) + 1);
             if (x0 < x1) {

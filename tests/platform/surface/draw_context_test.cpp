@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "draw_test_canvas.h"
 
@@ -140,6 +141,20 @@ TEST(DrawContext, AnyInputIsSafe) {
             rectangle(cv.dc, lo, lo, hi, hi);
             EXPECT_EQ(cv.with(kWhiteSlot).size(), 256u);
         }
+    }
+    // Path points the text layer might hand over: far off, infinite, not a number.
+    Canvas paths(16, 16);
+    for (int32_t width : {1, 5}) {
+        paths.usePen(PenStyle::Solid, width, paletteIndex(3));
+        beginPath(paths.dc);
+        pathMoveTo(paths.dc.path, PointF{1e30f, -1e30f});
+        pathLineTo(paths.dc.path, PointF{INFINITY, 3});
+        pathLineTo(paths.dc.path, PointF{NAN, NAN});
+        pathLineTo(paths.dc.path, PointF{4, 1e-30f});
+        pathLineTo(paths.dc.path, PointF{4.0000001f, 9});
+        pathCloseFigure(paths.dc.path);
+        endPath(paths.dc);
+        EXPECT_TRUE(strokeAndFillPath(paths.dc));
     }
     // A context on no surface.
     DrawContext none;
