@@ -75,7 +75,7 @@ int32_t nearestPaletteIndex(const DrawContext& dc, ColorRef color);
 
 // ---- clipping (the surface is always the outer limit) ----
 
-// Makes a copy of the region the clip (null: no clip, the whole surface).
+// Makes a copy of the region the clip region (null: no clip, the whole surface).
 RegionKind selectClipRegion(DrawContext& dc, const Region* region);
 // Combines the clip with a region (Copy: the region itself; null region with Copy: no clip).
 RegionKind combineClipRegion(DrawContext& dc, const Region* region, RegionOp op);
