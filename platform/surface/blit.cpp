@@ -217,6 +217,7 @@ void transfer(const End& dst, int32_t x, int32_t y, int32_t w, int32_t h, PixelV
     };
     extend(cols, srcView.width, minX, maxX);
     extend(rows, srcView.height, minY, maxY);
+    // Source pixels outside read as nothing (docs/DEVIATIONS.md, copy sources outside).
     if (minX > maxX || minY > maxY)
         return;  // the whole source lies outside: nothing is read
 

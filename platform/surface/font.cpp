@@ -191,7 +191,7 @@ TextSize measureText(const Font& f, std::string_view text) {
     std::lock_guard<std::mutex> g(f.face->lock);
     FT_Face face = f.face->face;
     // The sum of the advances, widened where a glyph's ink reaches past it (small sizes), so
-    // that the box always holds what text out draws.
+    // that the box always holds what text out draws (docs/DEVIATIONS.md, text boxes).
     int64_t penX = 0, right = 0;
     for (unsigned char c : text) {
         if (FT_Load_Glyph(face, glyphIndex(face, c),
