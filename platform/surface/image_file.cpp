@@ -147,13 +147,33 @@ bool writePng8(const std::string& path, const PictureRows& rows,
     return encodePng8(rows, colors, sink) && writeAtomically(path, sink.bytes);
 }
 
-bool writeSurfaceFile(const std::string& path, const Surface& s) {
-    PictureRows rows{s.pixels.data(), s.width, s.height, ptrdiff_t(s.width)};
-    auto colors = snapshotPalette(s);
+namespace {
+
+bool writeByExtension(const std::string& path, const PictureRows& rows,
+                      const std::array<Rgb, kSlotCount>& colors) {
     std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".png" ? writePng8(path, rows, colors) : writeBmp8(path, rows, colors);
+}
+
+}  // namespace
+
+bool writeSurfaceFile(const std::string& path, const Surface& s) {
+    PictureRows rows{s.pixels.data(), s.width, s.height, ptrdiff_t(s.width)};
+    return writeByExtension(path, rows, snapshotPalette(s));
+}
+
+bool writeSectionFile(const std::string& path, const ImageSection* section) {
+    if (!section)
+        return false;
+    PixelView v = imageView(section->header, section->bits.data(), section->bits.size());
+    if (!v.origin)
+        return false;
+    std::array<Rgb, kSlotCount> colors{};
+    for (int i = 0; i < kSlotCount; ++i)
+        colors[size_t(i)] = rgbOf(section->header.colors[size_t(i)]);
+    return writeByExtension(path, PictureRows{v.origin, v.width, v.height, v.pitch}, colors);
 }
 
 }  // namespace vivix

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/surface/dib.h"
 #include "platform/surface/surface.h"
 
 namespace vivix {
@@ -37,5 +38,9 @@ bool writePng8(const std::string& path, const PictureRows& rows,
 // The whole surface with a snapshot of its hardware palette, as BMP or PNG by the path's
 // extension (".png" in any case: PNG, else BMP). Drawing thread.
 bool writeSurfaceFile(const std::string& path, const Surface& s);
+
+// An image section with its own colour table, as BMP or PNG by the path's extension (as
+// writeSurfaceFile). False for a null or empty section. Any thread.
+bool writeSectionFile(const std::string& path, const ImageSection* section);
 
 }  // namespace vivix

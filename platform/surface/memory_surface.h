@@ -22,7 +22,9 @@ struct MemorySurface {
 };
 
 // A memory surface compatible with `like` (its palette and logical palette size are copied);
-// null `like` gives one with the static colours. Never fails.
+// null `like` gives one with the static colours. Never fails. Palette index i paints slot
+// i + 10 on it as on the screen, which is what a selected palette of explicit references to the
+// hardware entries 10.. gives, so such a palette needs no selecting.
 std::unique_ptr<MemorySurface> createMemorySurface(const DrawContext* like);
 
 // An image compatible with `like`: w x h hardware slots, black, with a copy of like's palette.

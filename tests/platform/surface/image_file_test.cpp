@@ -1,5 +1,8 @@
 #include "platform/surface/image_file.h"
 
+#include "platform/surface/blit.h"
+#include "platform/surface/draw.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -126,4 +129,43 @@ TEST(ImageFile, PngRoundTripKeepsIndicesAndPalette) {
     std::ifstream in(bmp, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, encodeBmp8({s.pixels.data(), 7, 4, 7}, colors));
+}
+
+TEST(ImageFile, HalfScaleTiledCaptureOfTheSurface) {
+    // The capture path: the surface shrunk to half into an 8-bit section with the screen's
+    // colours, mirrored into four quarters, written as BMP.
+    Surface s;
+    initSurface(s, 80, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            s.pixels[size_t(y * 80 + x)] = uint8_t((x * 3 + y * 7) % 256);
+    DrawContext dc;
+    initDrawContext(dc, s);
+    auto mem = createMemorySurface(&dc);
+    const int w = 40, h = 30;
+    auto section = create8BitSection(mem.get(), false, 2 * w, 2 * h);
+    ASSERT_NE(section, nullptr);
+    selectSection(*mem, section.get());
+    setStretchBltMode(mem->dc, StretchMode::ColorOnColor);
+    ASSERT_TRUE(stretchBlt(*mem, 0, 0, w, h, dc, 0, 0, 80, 60, RasterOp::SourceCopy));
+    ASSERT_TRUE(stretchBlt(*mem, 2 * w - 1, 0, -w, h, *mem, 0, 0, w, h, RasterOp::SourceCopy));
+    ASSERT_TRUE(
+        stretchBlt(*mem, 0, 2 * h - 1, 2 * w, -h, *mem, 0, 0, 2 * w, h, RasterOp::SourceCopy));
+    TempDir dir;
+    std::string path = (dir.path / "VVX-0001.BMP").string();
+    ASSERT_TRUE(writeSectionFile(path, section.get()));
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(b.size(), 1078u + 80 * 60);
+    EXPECT_EQ(le32(b, 18), 80u);
+    EXPECT_EQ(le32(b, 22), 60u);
+    auto colors = snapshotPalette(s);
+    EXPECT_EQ(uint8_t(b[54 + 4 * 249 + 2]), colors[249].r);
+    auto px = [&](int x, int y) { return uint8_t(b[1078 + size_t(59 - y) * 80 + size_t(x)]); };
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            int qx = x < w ? x : 2 * w - 1 - x, qy = y < h ? y : 2 * h - 1 - y;
+            ASSERT_EQ(px(x, y), s.pixels[size_t(2 * qy * 80 + 2 * qx)]) << x << "," << y;
+        }
+    EXPECT_FALSE(writeSectionFile(path, nullptr));
 }
