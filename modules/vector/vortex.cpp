@@ -225,6 +225,7 @@ void initialise(ModuleInstance* m, VortexState& s) {
     s.collapseRate = unitRandom(fw) + float(v[kSlotCollapseRate]);
     s.fluxFrequency = float(v[kSlotRadiusFlux]) * kFluxScale;
     s.fluxAmplitude = unitRandom(fw) + float(v[kSlotFluxAmplitude]);
+    // Saturated: see docs/DEVIATIONS.md, "Vortex conversions".
     s.pauseMs = saturate(int64_t(v[kSlotDuration]) * 1000);
     s.xTiles = v[kSlotXTiling];
     s.yTiles = v[kSlotYTiling];
