@@ -18,7 +18,7 @@ namespace vivix {
 
 namespace {
 
-constexpr uint32_t kLoopMs = 10;
+constexpr uint32_t kLoopMs = 25;
 constexpr uint32_t kTrackPollMs = 1000;
 constexpr uint32_t kMprisRetryMs = 5000;
 constexpr int kMprisTimeoutMs = 200;

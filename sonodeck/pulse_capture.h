@@ -34,7 +34,7 @@ struct PulseCapture {
     pa_stream* stream = nullptr;
     SoundSourceInfo source;   // what the stream records
     uint32_t sampleRate = 0;  // the stream's rate (44100 or 48000)
-    uint32_t fragmentMs = 5;  // the capture fragment asked of the server
+    uint32_t fragmentMs = 5; // the capture fragment asked of the server
     std::atomic<int> state{int(CaptureState::idle)};
     bool closing = false;  // set (under the loop lock) while tearing down
     // Called on the server connection's own thread with interleaved stereo float frames.

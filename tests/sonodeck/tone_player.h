@@ -22,6 +22,7 @@ struct TonePlayer {
     uint32_t rate = 48000;
     double hz = 1000.0;
     float amplitude = 0.5f;
+    uint32_t latencyMs = 10;  // the playback buffer asked of the server (a player's latency)
     double phase = 0.0;
     std::atomic<bool> toneOn{false};
     bool wasOn = false;
@@ -92,7 +93,7 @@ struct TonePlayer {
         pa_stream_set_write_callback(stream, onWrite, this);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(10000, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &spec));
         attr.prebuf = uint32_t(-1);
         attr.minreq = uint32_t(pa_usec_to_bytes(2000, &spec));
         attr.fragsize = uint32_t(-1);
