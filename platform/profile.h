@@ -31,6 +31,29 @@ int32_t getProfileInt(std::string_view app, std::string_view key, int32_t def,
 bool getProfileStruct(std::string_view app, std::string_view key, void* data, uint32_t size,
                       const std::string& file);
 
+// One version of a file, read and parsed once, for a caller that reads many keys and wants them
+// all from the same version of the file (a display load reads hundreds of keys while another
+// process may replace the file). The lookups below follow exactly the rules of the file calls
+// above; a file that cannot be read gives an empty snapshot.
+struct ProfileSnapshot {
+    struct Entry {
+        std::string key;    // trimmed
+        std::string value;  // trimmed, quotes not yet stripped
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;  // in file order
+    };
+    std::vector<Section> sections;  // in file order
+};
+ProfileSnapshot readProfileSnapshot(const std::string& file);
+std::string getProfileString(const ProfileSnapshot& snapshot, std::string_view app,
+                             std::string_view key, std::string_view def);
+int32_t getProfileInt(const ProfileSnapshot& snapshot, std::string_view app, std::string_view key,
+                      int32_t def);
+bool getProfileStruct(const ProfileSnapshot& snapshot, std::string_view app, std::string_view key,
+                      void* data, uint32_t size);
+
 // Section names in file order.
 std::vector<std::string> getProfileSectionNames(const std::string& file);
 // The "key=value" lines of section `app` (trimmed, in file order); empty when missing.
