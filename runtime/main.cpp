@@ -1,63 +1,68 @@
 // The vivix executable: reads the command mode and runs the matching role.
-#include <atomic>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/surface/front_buffer.h"
-#include "platform/surface/surface.h"
+#include "platform/registry.h"
+#include "platform/registry_tool.h"
 #include "platform/window/command_line.h"
 #include "platform/window/saver_window.h"
 #include "platform/window/termination.h"
+#include "platform/worker_thread.h"
+#include "runtime/draw_thread.h"
+#include "runtime/headless_render.h"
+#include "runtime/saver_proc.h"
+#include "runtime/saver_runtime.h"
 
 namespace {
 
 using namespace vivix;
 
-// TEMPORARY stand-in for the saver proper (window procedure, drawing and palette threads), which
-// replaces it: diagonal bands over the 236 animated slots, the colours rotated every 30 ms.
-int runPlaceholderSaver(const FrameOptions& options) {
+// The saver proper: the saver window, its procedure and the drawing and palette threads.
+int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
+    Registry registry;
+    const bool haveRegistry = openDefaultRegistry(registry) == kRegOk;
+    if (!haveRegistry)
+        std::fprintf(stderr, "vivix: the registry cannot be opened; built-in settings apply\n");
+    auto rt = std::make_unique<SaverRuntime>();
+    SaverOptions options;
+    options.registry = haveRegistry ? &registry : nullptr;
+    options.previewMode = cl.mode == CommandMode::Preview;
+    options.displayFile = cl.displayFile;
+    options.extraWord = cl.extraWord;
+    initSaverRuntime(*rt, options);
+
     SaverFrame frame;
     std::string error;
-    if (!openSaverFrame(frame, options, error)) {
+    if (!openSaverFrame(frame, frameOptions, error)) {
         std::fprintf(stderr, "vivix: %s\n", error.c_str());
         return 1;
     }
-    Surface surface;
-    FrontBuffer front;
-    initSurface(surface, frame.width, frame.height);
-    int32_t span = std::max(frame.width + frame.height, 1);
-    for (int32_t y = 0; y < surface.height; ++y)
-        for (int32_t x = 0; x < surface.width; ++x)
-            surface.pixels[size_t(y) * size_t(surface.width) + size_t(x)] = uint8_t(
-                kFirstAnimatedSlot + int64_t(x + y) * 3 * kAnimatedCount / span % kAnimatedCount);
-    publishSurface(surface, front);
-    frame.surface = &surface;
-    frame.front = &front;
-
-    std::atomic<bool> running{true};
-    std::thread palette([&] {
-        for (uint32_t step = 0; running.load(); ++step) {
-            Rgb entries[kAnimatedCount];
-            for (int i = 0; i < kAnimatedCount; ++i) {
-                double a = 2 * M_PI * double((i + step) % kAnimatedCount) / kAnimatedCount;
-                entries[i] = Rgb{uint8_t(127.5 + 127.5 * std::sin(a)),
-                                 uint8_t(127.5 + 127.5 * std::sin(a + 2.094)),
-                                 uint8_t(127.5 + 127.5 * std::sin(a + 4.189))};
-            }
-            animatePalette(surface, 0, kAnimatedCount, entries);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-    });
-    int code = runSaverFrame(frame, nullptr, nullptr);
-    running = false;
-    palette.join();
+    initSurface(rt->surface, frame.width, frame.height);
+    frame.surface = &rt->surface;
+    frame.front = &rt->front;
+    int code = runSaverFrame(frame, saverWindowProc, rt.get());
+    if (code == 1 && !rt->startError.empty())
+        std::fprintf(stderr, "vivix: %s\n", rt->startError.c_str());
+    // A loop ended by a fault in the window procedure leaves the threads to stop here.
+    if (rt->drawThreadExists)
+        stopDrawThread(*rt);
+    closeBeeper(rt->beeper);
     closeSaverFrame(frame);
+    if (!anyAbandonedWorkers())
+        finishSaverRuntime(*rt);
     return code;
+}
+
+int runRegistry(const std::vector<std::string>& args) {
+    Registry registry;
+    if (openDefaultRegistry(registry) != kRegOk) {
+        std::fprintf(stderr, "vivix --registry: the registry cannot be opened\n");
+        return 1;
+    }
+    return runRegistryTool(registry, args, stdout, stderr);
 }
 
 }  // namespace
@@ -80,10 +85,9 @@ int main(int argc, char** argv) {
             // The saver never asks for a password here; locking stays with the desktop's locker.
             return 0;
         case CommandMode::Render:
+            return runRenderCommand(cl.passThrough, stdout, stderr);
         case CommandMode::Registry:
-            std::fprintf(stderr, "vivix: %s is not built yet.\n",
-                         cl.mode == CommandMode::Render ? "--render" : "--registry");
-            return 2;
+            return runRegistry(cl.passThrough);
         case CommandMode::Run:
             break;
         case CommandMode::Root:
@@ -104,5 +108,5 @@ int main(int argc, char** argv) {
             break;
     }
     installTerminationHandler();
-    return runPlaceholderSaver(options);
+    exitProcess(runSaver(cl, options));
 }

@@ -1,0 +1,374 @@
+#include "runtime/draw_thread.h"
+
+#include <atomic>
+#include <thread>
+
+#include "framework/control_source.h"
+#include "framework/controls.h"
+#include "framework/module_lists.h"
+#include "framework/random.h"
+#include "framework/version_records.h"
+#include "palette/palette_engine.h"
+#include "palette/palette_thread.h"
+#include "platform/fault_guard.h"
+#include "platform/surface/draw.h"
+#include "platform/worker_thread.h"
+#include "runtime/captures.h"
+#include "runtime/display_link.h"
+#include "runtime/frame_requests.h"
+#include "runtime/saver_runtime.h"
+#include "runtime/video_mode.h"
+
+namespace vivix {
+
+namespace {
+
+constexpr uint32_t kPauseAfterDoneMs = 10;
+
+// Windows priority classes as the "Priority" setting stores them.
+PriorityClass priorityClassOf(int32_t stored) {
+    switch (stored) {
+        case 0x80:
+            return PriorityClass::high;
+        case 0x40:
+            return PriorityClass::idle;
+        default:
+            return PriorityClass::normal;
+    }
+}
+
+// The palette thread: the engine's body, and the "AnimatePalette" breadcrumb after a fault.
+void paletteThreadBody(SaverRuntime& rt, Worker& worker) {
+    FaultInfo fault;
+    if (!paletteThread(*rt.fw.palette, worker, rt.fw.running, &fault))
+        writeExceptionValue(rt, "AnimatePalette");
+}
+
+void startPalette(SaverRuntime& rt) {
+    PaletteEngine& engine = *rt.fw.palette;
+    if (!rt.options.paletteThread) {
+        // Lock-step: the thread's first steps, then one step each time the clock passes the
+        // interval (stepLockStepPalette, between frames).
+        startPaletteChannels(engine);
+        engine.paletteReady.store(true);
+        rt.nextLockStepPaletteMs = tickCount(rt.clock);
+        rt.paletteThreadStarted.store(true);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(rt.paletteLock);
+        if (!startWorker(
+                rt.paletteWorker, [&rt](Worker& w) { paletteThreadBody(rt, w); },
+                ThreadPriority::normal))
+            return;
+    }
+    rt.paletteThreadStarted.store(true);
+    while (!engine.paletteReady.load()) {
+        sleepMs(rt.clock, 0);
+        std::this_thread::yield();
+    }
+}
+
+void endPalette(SaverRuntime& rt) {
+    if (!rt.paletteThreadStarted.load())
+        return;
+    rt.paletteThreadStarted.store(false);
+    if (!rt.options.paletteThread)
+        return;
+    // Wakes a palette thread held by F5 or F7, so that it sees `running` cleared.
+    stopWorker(rt.paletteWorker);
+    if (!joinWorker(rt.paletteWorker, kWorkerStopTimeoutMs)) {
+        // The abandoned thread may still touch the engine: it is left alive rather than freed
+        // under it (see docs/DEVIATIONS.md, "Threads that miss their deadline").
+        rt.fw.palette = nullptr;
+    }
+}
+
+// Sequences are played by a Random instance walking the sequence list.
+void standInForSequence(SaverRuntime& rt) {
+    Framework& fw = rt.fw;
+    if (fw.kindActive[kModuleSequencer] == 0)
+        return;
+    addModuleInstance(fw, kModuleRandom);
+    if (ModuleInstance* random = fw.moduleLists[kModuleRandom]; random != nullptr) {
+        random->value[0] = 3;
+        random->maximum[0] = 3;
+    }
+    fw.kindActive[kModuleRandom] = 1;
+    fw.kindActive[kModuleSequencer] = 0;
+    freeModuleList(fw, kModuleSequencer);
+}
+
+void prepareInstances(SaverRuntime& rt) {
+    for (int k = 0; k < kModuleKindCount; ++k)
+        for (ModuleInstance* m = rt.fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
+            clampControlRanges(*m);
+            if (m->entries.DoPreInitialize != nullptr)
+                m->entries.DoPreInitialize(m);
+            if (m->entries.DoInitialize != nullptr)
+                m->entries.DoInitialize(m);
+        }
+}
+
+bool pastDeadline(uint32_t now, uint32_t deadline) {
+    return int32_t(now - deadline) > 0;
+}
+
+void publish(SaverRuntime& rt) {
+    publishSurface(rt.surface, rt.front);
+}
+
+struct Session {
+    SaverRuntime& rt;
+    Worker* worker;
+    uint32_t maxFrames;
+    uint32_t frames = 0;
+    FrameOutcome last = FrameOutcome::Drawn;
+};
+
+void runSession(Session& s) {
+    SaverRuntime& rt = s.rt;
+    startDrawing(rt);
+    while (rt.fw.running.load() && (s.worker == nullptr || safePoint(*s.worker))) {
+        if (s.maxFrames != 0 && s.frames >= s.maxFrames)
+            break;
+        const uint32_t frameStart = tickCount(rt.clock);
+        s.last = runFrame(rt);
+        if (s.last != FrameOutcome::Drawn)
+            break;
+        ++s.frames;
+        if (rt.virtualFrameMs != 0) {
+            const uint32_t spent = tickCount(rt.clock) - frameStart;
+            if (spent < rt.virtualFrameMs)
+                advanceClock(rt.clock, rt.virtualFrameMs - spent);
+        }
+        stepLockStepPalette(rt);
+    }
+}
+
+}  // namespace
+
+uint32_t throttleSleepMs(uint32_t t, uint32_t frameCounter) {
+    if (t == 0)
+        return 0;
+    if (t <= 15)
+        return frameCounter % 16 < t ? 10 : 0;
+    // 10 t - 150 fits: t is at most 2^32 / 10 here in any sane setting; clamp the rest.
+    const uint64_t ms = uint64_t(t) * 10 - 150;
+    return ms > UINT32_MAX ? UINT32_MAX : uint32_t(ms);
+}
+
+void fillClientBlack(SaverRuntime& rt) {
+    resetClip(rt.dc);
+    patternFill(rt.dc, 0, 0, rt.surface.width, rt.surface.height, PatternOp::Blackness);
+    publish(rt);
+}
+
+void startDrawing(SaverRuntime& rt) {
+    Framework& fw = rt.fw;
+    // 1.
+    setStage(rt, "Entered");
+    // 2. Waiting for the mode switch to settle: modeChanged is set only by a video-mode switch.
+    if (rt.modeChanged)
+        sleepMs(rt.clock, 100);
+    // 3.
+    fw.running.store(true);
+    rt.blanked = false;
+    seedRandomFromClock(fw);
+    initDrawContext(rt.dc, rt.surface);
+    fw.surfaceDc = &rt.dc;
+    fw.surfaceWidth = rt.surface.width;
+    fw.surfaceHeight = rt.surface.height;
+    freeAllModuleLists(fw);
+    // 4. The cursor is hidden by the full-screen frame itself.
+    {
+        std::lock_guard<std::mutex> g(rt.paletteLock);
+        rt.keyPalette = createPaletteEngine(fw, rt.clock, &rt.surface);
+    }
+    setupOverlays(rt);
+    // 5.
+    if (rt.options.renderKind < 0) {
+        loadActiveDisplay(rt);
+    } else if (!loadKindDisplay(rt, rt.options.renderKind, rt.options.renderSets, rt.startError)) {
+        fw.running.store(false);
+    }
+    // 6.
+    rt.mouseIgnored.store(rt.settings.disableMouse != 0);
+    setStage(rt, "Pos1");
+    if (rt.settings.autoRunSoundPeer != 0 && rt.block->soundRunning == 0 &&
+        rt.options.registry != nullptr) {
+        startSoundPeer(*rt.options.registry, rt.surface.height, rt.surface.height, false);
+        loadActiveDisplay(rt);
+        rt.startedPeer = true;
+    }
+    // 7.
+    if (rt.options.adjustPriorities)
+        setProcessPriorityClass(rt.block->soundRunning != 0
+                                    ? PriorityClass::normal
+                                    : priorityClassOf(rt.settings.priorityClass));
+    // 8.
+    if (rt.clearFirst)
+        fillClientBlack(rt);
+    // 9.
+    setStage(rt, "Pos2");
+    startPalette(rt);
+    // 10.
+    setStage(rt, "Pos3");
+    standInForSequence(rt);
+    // 11.
+    adjustDurations(fw.moduleLists, rt.settings.durationMod, kModuleKindCount);
+    // 12.
+    setStage(rt, "Pos4");
+    prepareInstances(rt);
+    // 13.
+    const uint32_t now = tickCount(rt.clock);
+    if (rt.firstDrawTick == 0)
+        rt.firstDrawTick = now;
+    rt.blankDeadline = now + uint32_t(rt.settings.blankTimeout) * 60000u;
+    setStage(rt, "Pos5");
+}
+
+FrameOutcome runFrame(SaverRuntime& rt) {
+    Framework& fw = rt.fw;
+    SoundSyncBlock& b = *rt.block;
+    if (!fw.running.load())
+        return FrameOutcome::Stopped;
+    // 1.
+    if (rt.settings.blankTimeout != kBlankNever &&
+        (rt.settings.blankTimeout == 0 || pastDeadline(tickCount(rt.clock), rt.blankDeadline)))
+        return FrameOutcome::Blank;
+    // 2.
+    ++rt.frameCounter;
+    // 3.
+    drawTrackInfoBox(rt);
+    drawDisplayNameBox(rt);
+    drawSloganBox(rt);
+    drawFrameRateBox(rt);
+    // 4.
+    setStage(rt, "Msg");
+    for (int k = 0; k < kModuleKindCount; ++k) {
+        // Tab flips the Random kind's flag from the window thread.
+        if (std::atomic_ref<uint32_t>(fw.kindActive[size_t(k)]).load() == 0)
+            continue;
+        for (ModuleInstance* m = fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
+            setStage(rt, m->name);
+            if (drawInstanceFrame(*m, rt.frameCounter))
+                sleepMs(rt.clock, kPauseAfterDoneMs);
+        }
+    }
+    // 5.
+    setStage(rt, "Pos6");
+    updateSoundRange(fw, rt.settings.homingRate);
+    publish(rt);
+    // 6.
+    if (uint32_t pause = throttleSleepMs(rt.speedThrottle.load(), rt.frameCounter); pause != 0)
+        sleepMs(rt.clock, pause);
+    // 7.
+    if (b.snapshotRequest != 0)
+        takeSnapshot(rt);
+    // 8.
+    if (rt.screenShotKey.load() || b.screenShotRequest != 0 || b.screenShotOnce != 0)
+        captureScreen(rt);
+    // 9.
+    if (rt.wallpaperKey.load() || b.wallpaperRequest != 0)
+        captureWallpaper(rt);
+    // 10.
+    setStage(rt, "Pos7");
+    if (b.restartRequest != 0)
+        restartInstances(rt);
+    // 11.
+    if (b.previewRequest != 0) {
+        switchDisplay(rt, "Preview");
+        b.previewRequest = 0;
+    }
+    return fw.running.load() ? FrameOutcome::Drawn : FrameOutcome::Stopped;
+}
+
+void stepLockStepPalette(SaverRuntime& rt) {
+    if (rt.options.paletteThread || !rt.paletteThreadStarted.load() || rt.fw.palette == nullptr)
+        return;
+    PaletteEngine& engine = *rt.fw.palette;
+    const uint32_t now = tickCount(rt.clock);
+    while (!pastDeadline(rt.nextLockStepPaletteMs, now)) {
+        uint32_t interval = uint32_t(engine.settings.controls[0][kPaletteCycleRate].value);
+        if (engine.paletteHold.load() == 0) {
+            paletteStep(engine);
+            paletteEventRate(engine);
+            interval = uint32_t(engine.settings.controls[0][kPaletteCycleRate].value);
+        }
+        rt.nextLockStepPaletteMs += interval == 0 ? 1 : interval;
+    }
+}
+
+void blankScreen(SaverRuntime& rt) {
+    if (rt.modeChanged) {
+        restoreVideoMode(rt);
+        rt.modeChanged = false;
+    }
+    fillClientBlack(rt);
+    rt.blanked = true;
+    rt.fw.running.store(false);
+}
+
+void endDrawing(SaverRuntime& rt) {
+    FaultInfo fault;
+    // A module that faults while closing leaves its breadcrumb; the end goes on.
+    if (!runGuarded(fault, [&rt] { closeAllInstances(rt, "Close."); }))
+        writeExceptionValue(rt, drawingBreadcrumb(rt));
+    rt.fw.running.store(false);
+    endPalette(rt);
+    {
+        std::lock_guard<std::mutex> g(rt.paletteLock);
+        rt.keyPalette = nullptr;
+        if (rt.fw.palette != nullptr)
+            destroyPaletteEngine(rt.fw.palette);
+        rt.fw.palette = nullptr;
+    }
+    if (rt.modeChanged)
+        restoreVideoMode(rt);
+    if (rt.startedPeer)
+        rt.block->peerQuitRequest = 1;
+}
+
+uint32_t runDrawing(SaverRuntime& rt, Worker* worker, uint32_t maxFrames) {
+    Session s{rt, worker, maxFrames};
+    FaultInfo fault;
+    if (!runGuarded(fault, [&s] { runSession(s); })) {
+        rt.fw.running.store(false);
+        writeExceptionValue(rt, drawingBreadcrumb(rt));
+    } else if (s.last == FrameOutcome::Blank) {
+        blankScreen(rt);
+    }
+    endDrawing(rt);
+    return s.frames;
+}
+
+bool startDrawThread(SaverRuntime& rt) {
+    rt.drawSuspended = false;
+    rt.paletteSuspended = false;
+    const ThreadPriority priority =
+        rt.options.adjustPriorities ? ThreadPriority::belowNormal : ThreadPriority::normal;
+    if (!startWorker(
+            rt.drawWorker, [&rt](Worker& w) { runDrawing(rt, &w, 0); }, priority))
+        return false;
+    rt.drawThreadExists = true;
+    return true;
+}
+
+void stopDrawThread(SaverRuntime& rt) {
+    rt.fw.running.store(false);
+    stopWorker(rt.drawWorker);  // also wakes a thread held by F5 or F6
+    joinWorker(rt.drawWorker, kWorkerStopTimeoutMs);
+    rt.drawThreadExists = false;
+    rt.drawSuspended = false;
+    rt.paletteSuspended = false;
+}
+
+bool drawThreadRunning(SaverRuntime& rt) {
+    if (!rt.drawThreadExists || !rt.drawWorker.shared)
+        return false;
+    std::lock_guard<std::mutex> g(rt.drawWorker.shared->lock);
+    return !rt.drawWorker.shared->finished;
+}
+
+}  // namespace vivix

@@ -1,0 +1,117 @@
+#include "runtime/frame_requests.h"
+
+#include "framework/module_lists.h"
+#include "palette/palette_engine.h"
+#include "runtime/display_link.h"
+#include "runtime/draw_thread.h"
+#include "runtime/saver_runtime.h"
+
+namespace vivix {
+
+namespace {
+
+// F3: the snapshot keeps the colours shown now as its custom palette.
+void keepShownColours(SaverRuntime& rt) {
+    PaletteEngine* engine = rt.fw.palette;
+    if (engine == nullptr)
+        return;
+    holdPalette(*engine);
+    for (int i = 0; i < kPaletteEntryCount; ++i) {
+        const PaletteEntry& e = engine->outputPalette.entries[size_t(i)];
+        engine->settings.custom[size_t(i)] = CustomColor{e.red, e.green, e.blue, 1};
+    }
+    releasePalette(*engine);
+}
+
+}  // namespace
+
+void closeAllInstances(SaverRuntime& rt, const char* prefix) {
+    for (int k = 0; k < kModuleKindCount; ++k)
+        for (ModuleInstance* m = rt.fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
+            setStage(rt, prefix, m->name);
+            if (m->entries.DoClose != nullptr)
+                m->entries.DoClose(m);
+        }
+}
+
+void initAllInstances(SaverRuntime& rt) {
+    for (int k = 0; k < kModuleKindCount; ++k)
+        for (ModuleInstance* m = rt.fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
+            if (m->entries.DoPreInitialize != nullptr)
+                m->entries.DoPreInitialize(m);
+            if (m->entries.DoInitialize != nullptr)
+                m->entries.DoInitialize(m);
+        }
+}
+
+void takeSnapshot(SaverRuntime& rt) {
+    Framework& fw = rt.fw;
+    const ModuleLists running = fw.moduleLists;
+    const auto runningActive = fw.kindActive;
+    fw.moduleLists = {};
+    fw.kindActive = {};
+    for (int k = 0; k < kModuleKindCount; ++k) {
+        if (k == kModuleRandom)
+            continue;
+        ModuleInstance** tail = &fw.moduleLists[size_t(k)];
+        for (const ModuleInstance* m = running[size_t(k)]; m != nullptr; m = m->next) {
+            ModuleInstance* copy = copyModuleInstance(*m);
+            if (copy == nullptr)
+                continue;
+            copy->next = nullptr;
+            for (int slot = 0; slot < kControlSlotCount; ++slot)
+                copy->source[slot] = 0;  // "Set": the copy holds every control as it stands
+            *tail = copy;
+            tail = &copy->next;
+            fw.kindActive[size_t(k)] = 1;
+        }
+    }
+    if (rt.snapshotStoresPalette.load())
+        keepShownColours(rt);
+    if (!saveCaptureDisplay(rt).empty())
+        rt.snapshotCount.fetch_add(1);
+    // The copies share the running instances' state and plug-in libraries: only the records go.
+    for (int k = 0; k < kModuleKindCount; ++k) {
+        ModuleInstance* m = fw.moduleLists[size_t(k)];
+        while (m != nullptr) {
+            ModuleInstance* next = m->next;
+            releaseModuleInstance(fw, m);
+            m = next;
+        }
+    }
+    rt.block->snapshotRequest = 0;
+    rt.snapshotStoresPalette.store(false);
+    fw.moduleLists = running;
+    fw.kindActive = runningActive;
+}
+
+void restartInstances(SaverRuntime& rt) {
+    Framework& fw = rt.fw;
+    for (int k = 0; k < kModuleKindCount; ++k)
+        for (ModuleInstance* m = fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
+            if (k != kModuleRandom) {
+                setStage(rt, "Next1");
+                if (m->entries.DoClose != nullptr)
+                    m->entries.DoClose(m);
+                setStage(rt, "Next2");
+                if (m->entries.DoPreInitialize != nullptr)
+                    m->entries.DoPreInitialize(m);
+            }
+            setStage(rt, "Next3");
+            if (m->entries.DoInitialize != nullptr)
+                m->entries.DoInitialize(m);
+        }
+    rt.block->restartRequest = 0;
+}
+
+void switchDisplay(SaverRuntime& rt, const std::string& name) {
+    closeAllInstances(rt, "Close.");
+    readRuntimeSettings(rt);
+    // A display that cannot be loaded leaves the old instances in place; they are started
+    // again below so that drawing goes on with them.
+    if (loadNamedDisplay(rt, name) && rt.clearFirst)
+        fillClientBlack(rt);
+    initAllInstances(rt);
+}
+
+}  // namespace vivix

@@ -1,0 +1,173 @@
+#include "runtime/headless_render.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "framework/module_kind.h"
+#include "platform/surface/image_file.h"
+#include "runtime/draw_thread.h"
+#include "runtime/saver_runtime.h"
+
+namespace vivix {
+
+namespace {
+
+bool parseNumber(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
+    const size_t x = text.find_first_of("xX");
+    int64_t a = 0, b = 0;
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), 1, 16384, a) ||
+        !parseNumber(text.substr(x + 1), 1, 16384, b))
+        return false;
+    w = int32_t(a);
+    h = int32_t(b);
+    return true;
+}
+
+}  // namespace
+
+bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        int64_t n = 0;
+        if (a == "--kind") {
+            if (!value(v))
+                return false;
+            req.kind = moduleIdFromName(v.c_str());
+            if (req.kind < 0) {
+                error = "unknown module kind \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--set") {
+            if (!value(v))
+                return false;
+            const size_t eq = v.rfind('=');
+            if (eq == std::string::npos || eq == 0 ||
+                !parseNumber(v.substr(eq + 1), INT32_MIN, INT32_MAX, n)) {
+                error = "--set takes \"Control Name=number\", not \"" + v + "\"";
+                return false;
+            }
+            req.sets.emplace_back(v.substr(0, eq), int32_t(n));
+        } else if (a == "--size") {
+            if (!value(v))
+                return false;
+            if (!parseSize(v, req.width, req.height)) {
+                error = "--size takes WxH (1..16384 each), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--frames" || a == "--seed" || a == "--ms-per-frame") {
+            if (!value(v))
+                return false;
+            const int64_t lo = a == "--frames" ? 1 : 0;
+            if (!parseNumber(v, lo, UINT32_MAX, n)) {
+                error = a + " takes a number, not \"" + v + "\"";
+                return false;
+            }
+            (a == "--frames" ? req.frames
+             : a == "--seed" ? req.seed
+                             : req.msPerFrame) = uint32_t(n);
+        } else if (a == "--out") {
+            if (!value(req.out))
+                return false;
+        } else {
+            error = "unknown --render argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (req.kind < 0) {
+        error = "--render needs --kind NAME";
+        return false;
+    }
+    if (req.out.empty()) {
+        error = "--render needs --out FILE.bmp or FILE.png";
+        return false;
+    }
+    return true;
+}
+
+RenderResult renderHeadless(const RenderRequest& req) {
+    RenderResult result;
+    // The record is large (a whole surface and front buffer): keep it off the stack.
+    auto rt = std::make_unique<SaverRuntime>();
+    SaverOptions options;
+    options.sharedBlock = false;
+    options.paletteThread = false;
+    options.adjustPriorities = false;
+    options.renderKind = req.kind;
+    options.renderSets = req.sets;
+    initSaverRuntime(*rt, options, true, req.seed);
+    rt->virtualFrameMs = req.msPerFrame;
+    rt->fw.soundBlock = rt->block;
+    initSurface(rt->surface, req.width, req.height);
+    result.frames = runDrawing(*rt, nullptr, req.frames);
+    if (!rt->startError.empty()) {
+        result.error = rt->startError;
+        finishSaverRuntime(*rt);
+        return result;
+    }
+    // Black is judged by the colour shown: animated entries may be black at the moment too.
+    const std::array<Rgb, kSlotCount> colours = snapshotPalette(rt->surface);
+    std::array<bool, kSlotCount> seen{};
+    size_t nonBlack = 0;
+    for (uint8_t p : rt->surface.pixels) {
+        seen[p] = true;
+        nonBlack += !(colours[p] == Rgb{0, 0, 0});
+    }
+    for (bool s : seen)
+        result.distinctSlots += s;
+    if (!rt->surface.pixels.empty())
+        result.nonBlackShare = double(nonBlack) / double(rt->surface.pixels.size());
+    if (!writeSurfaceFile(req.out, rt->surface))
+        result.error = "cannot write \"" + req.out + "\"";
+    else
+        result.ok = true;
+    finishSaverRuntime(*rt);
+    return result;
+}
+
+std::string formatRenderSummary(const RenderResult& r) {
+    char line[128];
+    std::snprintf(line, sizeof line, "frames %u, slots %d, non-black %.1f%%", r.frames,
+                  r.distinctSlots, r.nonBlackShare * 100.0);
+    return line;
+}
+
+int runRenderCommand(const std::vector<std::string>& args, FILE* out, FILE* err) {
+    RenderRequest req;
+    std::string error;
+    if (!parseRenderArgs(args, req, error)) {
+        std::fprintf(err, "vivix --render: %s\n", error.c_str());
+        return 2;
+    }
+    const RenderResult r = renderHeadless(req);
+    if (!r.ok) {
+        std::fprintf(err, "vivix --render: %s\n", r.error.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s\n", formatRenderSummary(r).c_str());
+    return 0;
+}
+
+}  // namespace vivix

@@ -1,0 +1,170 @@
+#include "runtime/saver_proc.h"
+
+#include "framework/module_lists.h"
+#include "framework/program_version.h"
+#include "framework/sound_sync.h"
+#include "framework/version_records.h"
+#include "platform/fault_guard.h"
+#include "platform/window/saver_window.h"
+#include "platform/window/virtual_keys.h"
+#include "runtime/command_line_test.h"
+#include "runtime/display_link.h"
+#include "runtime/draw_thread.h"
+#include "runtime/saver_runtime.h"
+#include "runtime/video_mode.h"
+
+namespace vivix {
+
+namespace {
+
+constexpr int kProcFaultExitCode = 43;
+
+bool blockOpen(const SaverRuntime& rt) {
+    return rt.fw.soundBlock != nullptr;
+}
+
+void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
+    rt.frame = &frame;
+    noteSettingsKey(rt);
+    const ProgramVersion version = releaseProgramVersion();
+    if (rt.options.sharedBlock) {
+        if (!openSoundSyncNamed(rt.sync, rt.options.mappingName.c_str(),
+                                rt.options.eventName.c_str())) {
+            rt.startError = "the shared sound block \"" + rt.options.mappingName +
+                            "\" could not be opened, or it has a foreign size or version " +
+                            "(is an incompatible sound peer running?)";
+            m.result = -1;
+            return;
+        }
+        rt.block = rt.sync.block;
+    }
+    rt.fw.soundBlock = rt.block;
+    SoundSyncBlock& b = *rt.block;
+    writeProgramVersion(b, version);
+    b.adjustLevel = 1;
+    rt.testRun = beginCommandLineTest(rt, rt.options.displayFile, rt.options.extraWord);
+    if (rt.options.registry != nullptr)
+        writeVersionRecords(*rt.options.registry, version);
+    readSlogan(rt);
+    attachSaverWindow(b);
+    readRuntimeSettings(rt);
+    rt.speedThrottle.store(uint32_t(rt.settings.speed < 0 ? 0 : rt.settings.speed));
+    rt.mouseIgnored.store(rt.settings.disableMouse != 0);
+    rt.startTick = tickCount(rt.clock);
+}
+
+// The surface takes the client area's size whenever a new drawing thread starts.
+void sizeSurfaceToFrame(SaverRuntime& rt, const SaverFrame& frame) {
+    if (rt.surface.width != frame.width || rt.surface.height != frame.height ||
+        rt.surface.pixels.empty()) {
+        initSurface(rt.surface, frame.width, frame.height);
+        initDrawContext(rt.dc, rt.surface);
+    }
+}
+
+void onEraseBackground(SaverRuntime& rt, SaverFrame& frame) {
+    if (!rt.drawThreadExists && blockOpen(rt)) {
+        applyVideoMode(rt);
+        sizeSurfaceToFrame(rt, frame);
+        startDrawThread(rt);
+        return;
+    }
+    // The drawing thread owns the surface while it runs; once it has ended the window thread
+    // may paint it. A blanked or stopped screen is already black.
+    if (!drawThreadRunning(rt) && !rt.surface.pixels.empty())
+        fillClientBlack(rt);
+}
+
+void onDestroy(SaverRuntime& rt) {
+    // A window destroyed without a close (its parent went away) still stops drawing first.
+    if (rt.drawThreadExists)
+        stopDrawThread(rt);
+    if (!blockOpen(rt))
+        return;
+    if (rt.testRun)
+        endCommandLineTest(rt);
+    detachSaverWindow(*rt.block);
+    if (rt.overlays.fullScreen && rt.block->fullScreenCount > 0)
+        rt.block->fullScreenCount -= 1;
+    rt.fw.soundBlock = nullptr;
+    closeSoundSync(rt.sync);
+    rt.block = &rt.ownBlock;
+    // An abandoned drawing thread may still walk the lists: they go with the process then.
+    if (!anyAbandonedWorkers())
+        freeAllModuleLists(rt.fw);
+}
+
+bool onClose(SaverRuntime& rt, SaverFrame& frame, const Message& m) {
+    if (rt.options.previewMode && !m.forced)
+        return false;
+    if (!rt.closeRequested && !m.forced)
+        return true;
+    if (!passwordCheck(rt))
+        return true;
+    if (rt.drawThreadExists)
+        stopDrawThread(rt);
+    destroySaverWindow(frame);
+    return true;
+}
+
+bool dispatch(SaverRuntime& rt, SaverFrame& frame, Message& m) {
+    switch (m.kind) {
+        case MessageKind::Create:
+            onCreate(rt, frame, m);
+            return true;
+        case MessageKind::EraseBackground:
+            onEraseBackground(rt, frame);
+            return true;
+        case MessageKind::Activate:
+            return !m.active;
+        case MessageKind::KeyDown:
+            if (handleHotKey(rt, frame, m))
+                return true;
+            rt.closeRequested = true;
+            return false;
+        case MessageKind::KeyUp:
+            if (m.vk == kVkShift) {
+                rt.fw.shiftState.store(0);
+                return true;
+            }
+            if (m.vk == vkChar('S')) {
+                rt.screenShotKey.store(false);
+                return true;
+            }
+            return false;
+        case MessageKind::SysKeyDown:
+        case MessageKind::LeftButtonDown:
+        case MessageKind::RightButtonDown:
+        case MessageKind::MiddleButtonDown:
+            rt.closeRequested = true;
+            return false;
+        case MessageKind::MouseMove:
+            return handleMouseMove(rt);
+        case MessageKind::Close:
+            return onClose(rt, frame, m);
+        case MessageKind::Destroy:
+            onDestroy(rt);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool screenSaverProc(SaverRuntime& rt, SaverFrame& frame, Message& m) {
+    bool handled = false;
+    FaultInfo fault;
+    if (!runGuarded(fault, [&] { handled = dispatch(rt, frame, m); })) {
+        writeExceptionValue(rt, "ScreenSaverProc");
+        postFrameQuit(frame, kProcFaultExitCode);
+        return true;
+    }
+    return handled;
+}
+
+bool saverWindowProc(void* context, SaverFrame& frame, Message& m) {
+    return screenSaverProc(*static_cast<SaverRuntime*>(context), frame, m);
+}
+
+}  // namespace vivix
