@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "framework/module_lists.h"
@@ -202,6 +203,27 @@ TEST_F(VortexTest, SidesStraightenTheRing) {
             EXPECT_NEAR(distance(s.vertices[i]), r, 2.5) << i;
         m->entries.DoClose(m);
     }
+}
+
+// Live controls driven far out of their ranges by a runaway sound level: no tile count below 1,
+// no NaN angle from a zero divisor, no undefined conversion of an infinite ripple.
+TEST_F(VortexTest, RunawayControlValuesStayDefined) {
+    m->value[14] = 4;
+    start();
+    VortexState& s = state();
+    s.xTiles = 0;
+    s.yTiles = -3;
+    s.spasticityDivisor = 0.0f;
+    s.fluxAmplitude = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(frame(), 42);
+    EXPECT_EQ(s.alive, 1);
+    for (int32_t i = 0; i < s.vertexCount; ++i)
+        EXPECT_TRUE(std::isfinite(s.vertices[i].angle)) << i;
+    EXPECT_EQ(s.vertices[0].x, 80);  // sin(0) x infinity is NaN: that vertex sits at the centre
+    EXPECT_GT(std::count_if(surface.pixels.begin(), surface.pixels.end(),
+                            [](uint8_t p) { return p != 0; }),
+              0);
 }
 
 // Returns 42 on every painted frame and during the pause after the collapse, 0 on the one frame
