@@ -246,6 +246,35 @@ TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
     }
 }
 
+TEST(SonoDeckPeer, PlainStartAnalysesOnceAClientAttaches) {
+    std::string why;
+    if (!nullSinkReachable(why)) {
+        GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
+    }
+    ScratchFolder home;
+    ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+    PeerBlock pb;
+    ASSERT_NE(pb.sync.block, nullptr);
+    SoundSyncBlock& block = *pb.sync.block;
+    std::vector<std::string> args = {"--source", "vivix_null.monitor"};
+    for (const std::string& n : pb.names()) {
+        args.push_back(n);
+    }
+    const std::string errFile = home.path + "/stderr.txt";
+    ProcessHandle peer;
+    PeerGuard guard{peer};
+    ASSERT_TRUE(startPeer(args, errFile, peer));
+    ASSERT_TRUE(waitUntil(3000, [&] { return block.peerVersionMajor.get() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(block.soundRunning.get(), 0u);
+    block.clientCount = 1;  // a saver window attaches
+    EXPECT_TRUE(waitUntil(3000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+    block.peerQuitRequest = 1;
+    ASSERT_TRUE(waitProcess(peer, 3000));
+    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    EXPECT_EQ(block.clientCount.get(), 1u);
+}
+
 // Runs a pactl command and returns its output; "" on failure.
 std::string pactl(const std::string& args) {
     std::string out;
