@@ -257,3 +257,27 @@ TEST_F(ProfileTest, AFileThatCannotBeReadReadsEmptyAndIsNeverOverwritten) {
 
 }  // namespace
 }  // namespace vivix
+
+namespace vivix {
+namespace {
+
+TEST(ProfileSnapshotTest, ASnapshotReadsLikeTheFileAndKeepsItsVersion) {
+    test::TempFolder tmp;
+    const std::string file = tmp.path + "/s.ini";
+    writeRaw(file, "[A]\nKey= \"quoted\" \nN=-42x\nS=616261637573006F\n[a]\nKey=second\n");
+    const ProfileSnapshot snapshot = readProfileSnapshot(file);
+    writeRaw(file, "[A]\nKey=changed\n");
+
+    EXPECT_EQ("quoted", getProfileString(snapshot, "a", "KEY", "d"));
+    EXPECT_EQ("d", getProfileString(snapshot, "B", "Key", "d  "));
+    EXPECT_EQ(-42, getProfileInt(snapshot, "A", "N", 7));
+    EXPECT_EQ(7, getProfileInt(snapshot, "A", "Missing", 7));
+    char text[7] = {};
+    EXPECT_TRUE(getProfileStruct(snapshot, "A", "S", text, 7));
+    EXPECT_STREQ("abacus", text);
+    EXPECT_EQ("changed", getProfileString("A", "Key", "", file));
+    EXPECT_TRUE(readProfileSnapshot(tmp.path + "/missing.ini").sections.empty());
+}
+
+}  // namespace
+}  // namespace vivix
