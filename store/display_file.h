@@ -1,0 +1,40 @@
+// Display files: the text format read and written through the private-profile layer, the safe
+// file-name rule, and the section query the display sequencing uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/store.h"
+
+namespace vivix {
+
+// "Header"/"Magic" of a text display file: 0x42004201.
+inline constexpr uint32_t kDisplayFileMagic = 1107313153u;
+inline constexpr const char* kDisplayFileExtension = ".VVX";
+
+// Replaces every character that is not an ASCII letter, a digit or one of
+// "$%'-_@ ~`!(){.}^#&+,;=[]" by '_' (each byte of a multi-byte character counts as one).
+std::string makeSafeDisplayName(std::string_view name);
+
+// Scans up to `count` decimal integers separated by white space (each with an optional sign) from
+// the start of text, as the platform's formatted scan did; stops at the first field that does not
+// scan and returns how many did. Overlong numbers saturate.
+int scanIntegers(std::string_view text, int32_t* out, int count);
+
+// Writes the running display into "<folder>/<name>.VVX". `name` is made safe in place (the display
+// carries the safe name from then on). The file is first written beside the old one and then
+// renamed over it, so an interrupted write leaves the old or the new display whole. When the
+// folder is the saved-displays folder, "Active" becomes the name. False when the file could not
+// be written (the old one then stays).
+bool writeDisplayFile(Store& store, std::string& name, std::string folder);
+
+// The file part of loadDisplay: reads displayFilePath(name) into the running display; converts a
+// binary file through the legacy tree and rewrites it in the text format. 1 or 0.
+int32_t readDisplayFile(Store& store, std::string_view name);
+
+// The "Used" number of the section named by the kind's name in the display's file, 0 when missing.
+int32_t displayUsesKind(Store& store, std::string_view name, int32_t kind);
+
+}  // namespace vivix

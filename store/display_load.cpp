@@ -1,0 +1,115 @@
+#include "store/display_load.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "framework/control_source.h"
+#include "framework/module_lists.h"
+#include "framework/sound_sync.h"
+#include "palette/palette_engine.h"
+#include "store/saved_displays.h"
+
+namespace vivix {
+
+PaletteSettings& storePalette(Store& store) {
+    if (store.framework != nullptr && store.framework->palette != nullptr) {
+        return store.framework->palette->settings;
+    }
+    return store.sparePalette;
+}
+
+void setDisplayName(Store& store, std::string_view name) {
+    store.display.name = std::string(name.substr(0, 255));
+    if (store.framework != nullptr && store.framework->soundBlock != nullptr) {
+        setBlockText(store.framework->soundBlock->displayName,
+                     sizeof store.framework->soundBlock->displayName, store.display.name);
+    }
+}
+
+void beginDisplayLoad(Store& store, std::string_view name) {
+    if (store.framework != nullptr && store.framework->palette != nullptr) {
+        holdPalette(*store.framework->palette);
+    }
+    std::this_thread::yield();
+    setDisplayName(store, name);
+}
+
+void endDisplayLoad(Store& store, bool complete) {
+    if (complete && store.framework != nullptr) {
+        fallBackSoundSources(*store.framework, paletteSources(storePalette(store)));
+    }
+    if (store.framework != nullptr && store.framework->palette != nullptr) {
+        releasePalette(*store.framework->palette);
+    }
+}
+
+void resetStorePalette(Store& store) {
+    if (store.framework != nullptr && store.framework->palette != nullptr) {
+        resetPaletteSettings(*store.framework->palette);
+    } else {
+        resetPaletteControls(store.sparePalette);
+    }
+}
+
+bool bindPluginLibrary(Store& store, ModuleInstance& instance) {
+    return store.hooks.loadPluginLibrary != nullptr && store.framework != nullptr &&
+           store.hooks.loadPluginLibrary(*store.framework, instance);
+}
+
+void freeOtherKinds(Store& store, int32_t keep) {
+    for (int32_t k = 0; k < kModuleKindCount; ++k) {
+        if (k != keep) {
+            freeModuleList(*store.framework, k);
+        }
+    }
+}
+
+void copyField(char* field, size_t size, std::string_view text) {
+    if (size == 0) {
+        return;
+    }
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, 0, size - n);
+}
+
+bool sameNameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        x = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
+        y = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t saturatingMul(int32_t a, int32_t b) {
+    const int64_t r = int64_t(a) * int64_t(b);
+    if (r > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (r < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return int32_t(r);
+}
+
+int32_t saturatingAdd(int32_t a, int32_t b) {
+    const int64_t r = int64_t(a) + int64_t(b);
+    if (r > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (r < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return int32_t(r);
+}
+
+}  // namespace vivix
