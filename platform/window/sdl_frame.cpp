@@ -1,7 +1,10 @@
 // The SDL kind of saver window: full screen over every display, or an ordinary window.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "platform/window/frame_backend.h"
 #include "platform/window/sdl_events.h"
@@ -59,12 +62,34 @@ void closeSdl(SaverFrame& f) {
     delete &s;
     f.backendState = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL shuts it down completely.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
+}
+
+// Without a session bus libdbus would try to launch one for SDL (leaving a bus daemon behind, or,
+// where none can start, leaking its attempt). The saver needs no bus: point SDL at none.
+void avoidSessionBusLaunch() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string bus = std::string(runtime ? runtime : "/nonexistent") + "/bus";
+    struct stat st {};
+    if (runtime && stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        return;  // the standard per-user bus, which libdbus finds by itself
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 0);
 }
 
 bool openSdl(SaverFrame& f, std::string& error) {
+    avoidSessionBusLaunch();
     // The frame watches SIGTERM itself; SDL must not turn it into a quit event of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // We are the screen saver: the desktop's own saver and locker must stay free to start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's framebuffer goes up through the X server directly, not through a GL driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
@@ -90,9 +115,9 @@ bool openSdl(SaverFrame& f, std::string& error) {
         closeSdl(f);
         return false;
     }
-    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!s->renderer)
-        s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    // The picture is converted on the CPU anyway; SDL's software renderer only copies it to the
+    // window, needs no GL driver and works the same on every X server. Pacing is ours.
+    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
     if (!s->renderer) {
         error = std::string("cannot draw into the saver window: ") + SDL_GetError();
         closeSdl(f);
