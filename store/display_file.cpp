@@ -163,11 +163,11 @@ bool readInstances(Store& store, const ProfileSnapshot& file, bool& found) {
         const std::string kindName = moduleKindName(k);
         std::string section = kindName;
         for (uint32_t number = 0; getProfileInt(file, section, "Used", 0) != 0;) {
-            found = true;
             ModuleInstance* m = addModuleInstance(fw, k);
             if (m == nullptr) {
-                break;  // a kind this build cannot create
+                break;  // a kind this build cannot create does not count as found
             }
+            found = true;
             if (k == kModuleSequencer) {
                 readSequenceFile(store, file);
                 freeOtherKinds(store, k);

@@ -59,21 +59,23 @@ bool readModules(Store& store, const RegKey& display, bool& found) {
     Framework& fw = *store.framework;
     Registry& reg = *store.registry;
     const RegKey modules = regSubKey(display, "Modules");
+    bool opened = false;
     for (int32_t k = 0; k < kModuleKindCount; ++k) {
         RegKey key;
         if (regOpenKey(reg, modules, moduleKindName(k), &key) != kRegOk) {
             fw.kindActive[k] = 0;
             continue;
         }
-        if (!found) {
+        if (!opened) {
             freeAllModuleLists(fw);
-            found = true;
+            opened = true;
         }
         ModuleInstance* m = addModuleInstance(fw, k);
         if (m == nullptr) {
             fw.kindActive[k] = fw.moduleLists[k] != nullptr ? 1 : 0;
-            continue;  // a kind this build cannot create
+            continue;  // a kind this build cannot create does not count as found
         }
+        found = true;
         if (k == kModuleSequencer) {
             readSequenceLegacy(store, key);
             freeOtherKinds(store, k);
