@@ -1,0 +1,40 @@
+#include "modules/raster/inward_rings.h"
+
+#include <algorithm>
+
+#include "framework/render_target.h"
+
+namespace vivix {
+
+InwardStep beginInwardStep(const RingRect& s, int32_t width, int32_t height, int32_t xTiles,
+                           int32_t yTiles, int32_t tileType) {
+    // The tilings are declared 1..20; a damaged value must not divide by zero.
+    xTiles = std::max(xTiles, 1);
+    yTiles = std::max(yTiles, 1);
+    InwardStep step;
+    step.tileWidth = width / xTiles;
+    step.tileHeight = height / yTiles;
+    step.ring = {s.left / xTiles, s.top / yTiles, s.right / xTiles, s.bottom / yTiles};
+    step.tileRing = step.ring;
+    if (!isTileDrawn(0, 0, tileType)) {
+        if (xTiles > 1) {
+            step.ring.left += step.tileWidth;
+            step.ring.right += step.tileWidth;
+        } else if (yTiles > 1) {
+            step.ring.top += step.tileHeight;
+            step.ring.bottom += step.tileHeight;
+        } else {
+            step.ring.left = step.ring.right + 1;  // nothing is painted
+        }
+    }
+    return step;
+}
+
+RingRect advanceSurfaceRing(const RingRect& s, int32_t rings, int32_t xTiles, int32_t yTiles) {
+    xTiles = std::max(xTiles, 1);
+    yTiles = std::max(yTiles, 1);
+    return {s.left + rings * xTiles, s.top + rings * yTiles, s.right - rings * xTiles,
+            s.bottom - rings * yTiles};
+}
+
+}  // namespace vivix
