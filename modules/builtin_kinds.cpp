@@ -11,6 +11,7 @@ namespace vivix {
 // clang-format off
 #define VIVIX_BUILTIN_KINDS(X) \
     X(kModuleBezier, kBezierEntries) \
+    X(kModulePattern, kPatternEntries) \
     X(kModuleVortex, kVortexEntries) \
     /* end of the table */
 // clang-format on
