@@ -1,0 +1,213 @@
+// The drawing thread's start, frame loop, blanking and end, run on the test's own thread with a
+// virtual clock and the palette stepped in lock-step.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "palette/palette_engine.h"
+#include "runtime/draw_thread.h"
+#include "runtime/frame_requests.h"
+#include "runtime_fixture.h"
+
+namespace vivix::test {
+namespace {
+
+// A real fault: the sanitizers would stop it before the processor faults.
+__attribute__((noinline, no_sanitize("undefined", "address"))) void nullDereference() {
+    volatile int* volatile p = nullptr;
+    *p = 1;
+}
+
+void throwError() {
+    throw std::runtime_error("module failure");
+}
+
+struct FrameLoop : RuntimeFixture {
+    void start() {
+        startDrawing(*rt);
+        ASSERT_TRUE(rt->fw.running.load());
+        ASSERT_NE(rt->fw.moduleLists[kModuleCyclic], nullptr);
+    }
+    uint32_t now() { return tickCount(rt->clock); }
+};
+
+TEST_F(FrameLoop, DrawingStartPlaysTheFallbackDisplayAndSetsTheDeadline) {
+    rt->settings.blankTimeout = 2;
+    start();
+    EXPECT_STREQ(rt->displayName, "[D] Cyclic");
+    EXPECT_EQ(blockText(rt->block->displayName, sizeof rt->block->displayName), "[D] Cyclic");
+    EXPECT_STREQ(rt->stageText, "Pos5");
+    EXPECT_EQ(rt->blankDeadline, now() + 2 * 60000);
+    EXPECT_EQ(rt->firstDrawTick, now());
+    ASSERT_NE(rt->fw.palette, nullptr);
+    EXPECT_TRUE(rt->fw.palette->paletteReady.load());
+    // The values that stand when the program has no settings key.
+    EXPECT_EQ(rt->block->slowCpu, 1u);
+    EXPECT_EQ(rt->settings.homingRate, 1000);
+    endDrawing(*rt);
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    EXPECT_EQ(rt->fw.palette, nullptr);
+}
+
+TEST_F(FrameLoop, BlankTimeoutZeroBlanksAtOnceAndNeverMeansNever) {
+    struct Case {
+        int32_t minutes;
+        uint32_t waitMs;  // virtual time passed before the frame
+        FrameOutcome expected;
+    } cases[] = {
+        {0, 0, FrameOutcome::Blank},
+        {1, 59000, FrameOutcome::Drawn},
+        {1, 61000, FrameOutcome::Blank},
+        {241, 241u * 60000 * 20, FrameOutcome::Drawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "BlankTimeout " << c.minutes << ", " << c.waitMs);
+        rt->settings.blankTimeout = c.minutes;
+        scripted.drawCalls = 0;
+        start();
+        advanceClock(rt->clock, c.waitMs);
+        EXPECT_EQ(runFrame(*rt), c.expected);
+        EXPECT_EQ(scripted.drawCalls.load(), c.expected == FrameOutcome::Drawn ? 1 : 0);
+        endDrawing(*rt);
+    }
+}
+
+TEST_F(FrameLoop, BlankingLeavesTheScreenBlackAndEndsDrawing) {
+    rt->settings.blankTimeout = 0;
+    EXPECT_EQ(runDrawing(*rt, nullptr, 10), 0u);
+    EXPECT_TRUE(rt->blanked);
+    EXPECT_FALSE(rt->fw.running.load());
+    EXPECT_EQ(scripted.drawCalls.load(), 0);
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    for (uint8_t p : rt->surface.pixels)
+        ASSERT_EQ(p, kBlackSlot);
+}
+
+TEST_F(FrameLoop, ThrottleTable) {
+    // t = 3 sleeps on frames 0, 1, 2 of every 16; t >= 16 sleeps 10 t - 150 ms every frame.
+    for (uint32_t f = 0; f < 32; ++f)
+        EXPECT_EQ(throttleSleepMs(3, f), f % 16 < 3 ? 10u : 0u) << "frame " << f;
+    EXPECT_EQ(throttleSleepMs(0, 0), 0u);
+    EXPECT_EQ(throttleSleepMs(15, 14), 10u);
+    EXPECT_EQ(throttleSleepMs(15, 15), 0u);
+    EXPECT_EQ(throttleSleepMs(16, 5), 10u);
+    EXPECT_EQ(throttleSleepMs(17, 5), 20u);
+    EXPECT_EQ(throttleSleepMs(30, 0), 150u);
+}
+
+TEST_F(FrameLoop, ThrottlePacesTheLoopOnTheClock) {
+    struct Case {
+        uint32_t throttle;
+        uint32_t expectedMs;  // over 32 frames
+    } cases[] = {{0, 0}, {3, 6 * 10}, {17, 32 * 20}};
+    scripted.drawResult = 0;  // no 10 ms pause after the module
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "throttle " << c.throttle);
+        start();
+        rt->speedThrottle.store(c.throttle);
+        const uint32_t before = now();
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+        EXPECT_EQ(now() - before, c.expectedMs);
+        endDrawing(*rt);
+    }
+}
+
+TEST_F(FrameLoop, ModuleDoneCostsATenMillisecondPause) {
+    start();
+    const uint32_t before = now();
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(now() - before, 10u);
+    endDrawing(*rt);
+}
+
+TEST_F(FrameLoop, FaultInAModuleWritesItsBreadcrumbAndEndsCleanly) {
+    struct Case {
+        const char* what;
+        void (*fault)();
+    } cases[] = {{"null dereference", nullDereference}, {"exception", throwError}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry.setSetting("Exception", 0);
+        scripted.onDraw = c.fault;
+        scripted.closeCalls = 0;
+        EXPECT_EQ(runDrawing(*rt, nullptr, 5), 0u);
+        EXPECT_EQ(registry.setting("Exception"), "[D] Cyclic.Cyclic");
+        EXPECT_FALSE(rt->fw.running.load());
+        EXPECT_EQ(scripted.closeCalls.load(), 1) << "the instance is closed after the fault";
+        EXPECT_EQ(rt->fw.palette, nullptr);
+    }
+}
+
+TEST_F(FrameLoop, RestartRequestRestartsEveryInstanceOnce) {
+    start();
+    rt->block->restartRequest = 1;
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(rt->block->restartRequest, 0u);
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    endDrawing(*rt);
+}
+
+TEST_F(FrameLoop, SnapshotLeavesTheRunningDisplayAlone) {
+    start();
+    ModuleInstance* before = rt->fw.moduleLists[kModuleCyclic];
+    rt->fw.moduleLists[kModuleCyclic]->source[kDurationSlot] = 2;
+    rt->block->snapshotRequest = 1;
+    rt->snapshotStoresPalette.store(true);
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(rt->block->snapshotRequest, 0u);
+    EXPECT_FALSE(rt->snapshotStoresPalette.load());
+    EXPECT_EQ(rt->fw.moduleLists[kModuleCyclic], before);
+    EXPECT_EQ(before->next, nullptr);
+    EXPECT_EQ(before->source[kDurationSlot], 2) << "only the copies are fixed";
+    EXPECT_EQ(rt->fw.kindActive[kModuleCyclic], 1u);
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(scripted.drawCalls.load(), 2);
+    endDrawing(*rt);
+}
+
+TEST_F(FrameLoop, DurationModShiftsDurationsAtStart) {
+    rt->settings.durationMod = -100;
+    // The settings key exists: the settings read again at step 5 keep DurationMod.
+    registry.setSetting("DurationMod", -100);
+    noteSettingsKey(*rt);
+    start();
+    EXPECT_EQ(rt->fw.moduleLists[kModuleCyclic]->value[kDurationSlot], 1);
+    endDrawing(*rt);
+}
+
+TEST_F(FrameLoop, LockStepPaletteStepsWithTheClock) {
+    start();
+    PaletteEngine& e = *rt->fw.palette;
+    const uint32_t interval = uint32_t(e.settings.controls[0][kPaletteCycleRate].value);
+    const uint32_t version = rt->surface.palette.version.load();
+    stepLockStepPalette(*rt);  // the first step is due at once
+    const uint32_t afterFirst = rt->surface.palette.version.load();
+    EXPECT_GT(afterFirst, version);
+    stepLockStepPalette(*rt);
+    EXPECT_EQ(rt->surface.palette.version.load(), afterFirst) << "no step before the interval";
+    advanceClock(rt->clock, interval);
+    stepLockStepPalette(*rt);
+    EXPECT_GT(rt->surface.palette.version.load(), afterFirst);
+    endDrawing(*rt);
+}
+
+TEST_F(FrameLoop, SavedSettingsAreReadAndDamagedOnesKeepTheirValues) {
+    registry.setSetting("BlankTimeout", 7);
+    RegKey key;
+    regCreateKey(registry.reg, RegRoot::CurrentUser, kSettingsKeyPath, &key);
+    const uint64_t tooLong = 5;
+    regSetValue(registry.reg, key, "DurationMod", kRegBinary, &tooLong, 8);
+    regSetValue(registry.reg, key, "Speed", kRegDword, "\x04", 1);
+    rt->settings.durationMod = 9;
+    readRuntimeSettings(*rt);
+    EXPECT_EQ(rt->settings.blankTimeout, 7);
+    EXPECT_EQ(rt->settings.durationMod, 9) << "an 8-byte value is not a 4-byte number";
+    EXPECT_EQ(rt->settings.speed, 4);
+    EXPECT_EQ(rt->settings.homingRate, 10) << "missing: the value that stands with a key";
+}
+
+}  // namespace
+}  // namespace vivix::test

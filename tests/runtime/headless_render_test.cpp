@@ -1,0 +1,157 @@
+// vivix --render: argument checks, and the same arguments giving the same file.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/headless_render.h"
+
+namespace vivix {
+namespace {
+
+std::string vivixPath() {
+    return std::string(VIVIX_BINARY_DIR) + "/vivix";
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a shell command; its exit status and its standard output.
+int run(const std::string& cmd, std::string& out) {
+    out.clear();
+    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr)
+        return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr)
+        out += buf;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char pattern[] = "/tmp/vivix-render-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+TEST(HeadlessRender, ArgumentsAreChecked) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* errorPart;  // nullptr: accepted
+    } cases[] = {
+        {{"--kind", "Bezier", "--out", "x.png"}, nullptr},
+        {{"--kind", "Bezier", "--set", "Trail Length=5", "--size", "80x60", "--frames", "3",
+          "--seed", "9", "--ms-per-frame", "0", "--out", "x.bmp"},
+         nullptr},
+        {{"--out", "x.png"}, "needs --kind"},
+        {{"--kind", "Bezier"}, "needs --out"},
+        {{"--kind", "Nothing", "--out", "x.png"}, "unknown module kind"},
+        {{"--kind", "Bezier", "--size", "80", "--out", "x.png"}, "--size"},
+        {{"--kind", "Bezier", "--size", "0x60", "--out", "x.png"}, "--size"},
+        {{"--kind", "Bezier", "--frames", "0", "--out", "x.png"}, "--frames"},
+        {{"--kind", "Bezier", "--frames", "-3", "--out", "x.png"}, "--frames"},
+        {{"--kind", "Bezier", "--set", "Width", "--out", "x.png"}, "--set"},
+        {{"--kind", "Bezier", "--set", "Width=wide", "--out", "x.png"}, "--set"},
+        {{"--kind", "Bezier", "--bogus", "--out", "x.png"}, "unknown --render argument"},
+        {{"--kind"}, "needs a value"},
+    };
+    for (const Case& c : cases) {
+        RenderRequest req;
+        std::string error;
+        const bool ok = parseRenderArgs(c.args, req, error);
+        SCOPED_TRACE(error);
+        EXPECT_EQ(ok, c.errorPart == nullptr);
+        if (c.errorPart != nullptr) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos);
+        }
+    }
+    RenderRequest req;
+    std::string error;
+    ASSERT_TRUE(
+        parseRenderArgs({"--kind", "Bezier", "--set", "Trail Length=5", "--size", "80x60",
+                         "--frames", "3", "--seed", "9", "--ms-per-frame", "0", "--out", "x.bmp"},
+                        req, error));
+    EXPECT_EQ(req.kind, 0);
+    ASSERT_EQ(req.sets.size(), 1u);
+    EXPECT_EQ(req.sets[0].first, "Trail Length");
+    EXPECT_EQ(req.sets[0].second, 5);
+    EXPECT_EQ(req.width, 80);
+    EXPECT_EQ(req.height, 60);
+    EXPECT_EQ(req.frames, 3u);
+    EXPECT_EQ(req.seed, 9u);
+    EXPECT_EQ(req.msPerFrame, 0u);
+}
+
+TEST(HeadlessRender, BezierTwiceGivesTheSameFileByteForByte) {
+    TempFolder dir;
+    for (const char* ext : {".bmp", ".png"}) {
+        SCOPED_TRACE(ext);
+        const std::string a = dir.path + "/a" + ext, b = dir.path + "/b" + ext;
+        const std::string args =
+            " --render --kind Bezier --size 200x150 --frames 120 --seed 7 --out ";
+        std::string outA, outB;
+        ASSERT_EQ(run(vivixPath() + args + a, outA), 0);
+        ASSERT_EQ(run(vivixPath() + args + b, outB), 0);
+        EXPECT_EQ(outA, outB);
+        EXPECT_EQ(outA.rfind("frames 120, slots ", 0), 0u) << outA;
+        const std::string bytesA = readAll(a);
+        ASSERT_GT(bytesA.size(), std::string(ext) == ".bmp" ? 200u * 150u : 100u);
+        EXPECT_TRUE(bytesA == readAll(b)) << "the two renders differ";
+    }
+    // Another seed gives another picture.
+    std::string out;
+    ASSERT_EQ(
+        run(vivixPath() + " --render --kind Bezier --size 200x150 --frames 120 --seed 8 --out " +
+                dir.path + "/c.bmp",
+            out),
+        0);
+    EXPECT_FALSE(readAll(dir.path + "/c.bmp") == readAll(dir.path + "/a.bmp"));
+}
+
+TEST(HeadlessRender, RunsDrawAndReportWhatTheyDrew) {
+    TempFolder dir;
+    RenderRequest req;
+    req.kind = 0;
+    req.width = 120;
+    req.height = 90;
+    req.frames = 60;
+    req.out = dir.path + "/x.png";
+    RenderResult r = renderHeadless(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.frames, 60u);
+    EXPECT_GT(r.distinctSlots, 1);
+    EXPECT_GT(r.nonBlackShare, 0.0);
+    EXPECT_TRUE(std::filesystem::exists(req.out));
+
+    // Values set by hand reach the instance; a control the kind lacks fails the run.
+    const std::string thick = readAll(req.out);
+    req.sets = {{"Symmetry", 1}, {"Width", 1}};
+    RenderResult thin = renderHeadless(req);
+    ASSERT_TRUE(thin.ok) << thin.error;
+    EXPECT_FALSE(readAll(req.out) == thick);
+    req.sets = {{"Loudness", 3}};
+    RenderResult bad = renderHeadless(req);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("no control \"Loudness\""), std::string::npos);
+
+    req.sets.clear();
+    req.out = dir.path + "/missing-folder/x.png";
+    EXPECT_FALSE(renderHeadless(req).ok);
+}
+
+}  // namespace
+}  // namespace vivix
