@@ -83,7 +83,7 @@ struct PeerRig {
     ProcessHandle peer;
     std::string error;
 
-    bool start(uint32_t playerLatencyMs = 10) {
+    bool start(uint32_t playerLatencyMs = 10, uint32_t fragmentMs = 0) {
         tone.latencyMs = playerLatencyMs;
         if (!tone.start("vivix_null", 1000.0, 0.5f, error)) {
             error = "no PulseAudio server with the sink vivix_null (" + error + ")";
@@ -93,10 +93,13 @@ struct PeerRig {
             error = "could not open the block";
             return false;
         }
-        if (!startProgram(peerPath(),
-                          {"/PPLAY", "--source", "vivix_null.monitor", "--no-register",
-                           "--block-name", mapping, "--event-name", event},
-                          peer)) {
+        std::vector<std::string> args = {"/PPLAY",        "--source",     "vivix_null.monitor",
+                                         "--no-register", "--block-name", mapping,
+                                         "--event-name",  event};
+        if (fragmentMs != 0) {
+            args.insert(args.end(), {"--fragment-ms", std::to_string(fragmentMs)});
+        }
+        if (!startProgram(peerPath(), args, peer)) {
             error = "could not start " + peerPath();
             return false;
         }
@@ -123,11 +126,12 @@ struct PeerRig {
     }
 };
 
-// The argument is the tone player's own buffer in ms: the server renders the sink (and so hands
-// the peer its monitor) in pieces of about a quarter of the shortest player latency.
+// Arguments: the tone player's own buffer and the peer's capture fragment (0: its default), in
+// ms. The server renders the sink, and so hands the peer its monitor, in pieces set by the
+// shortest latency any of them asks for.
 void BM_SonoDeckPeerCpuShare(benchmark::State& state) {
     PeerRig rig;
-    if (!rig.start(uint32_t(state.range(0)))) {
+    if (!rig.start(uint32_t(state.range(0)), uint32_t(state.range(1)))) {
         state.SkipWithError(rig.error.c_str());
         return;
     }
@@ -146,15 +150,17 @@ void BM_SonoDeckPeerCpuShare(benchmark::State& state) {
     state.counters["cpu_percent_of_core"] = share * 100.0;
 }
 BENCHMARK(BM_SonoDeckPeerCpuShare)
-    ->Arg(10)
-    ->Arg(40)
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({50, 5})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// Arguments: the tone player's buffer and the peer's capture fragment (0: its default), in ms.
 void BM_SonoDeckToneDelay(benchmark::State& state) {
     PeerRig rig;
-    if (!rig.start()) {
+    if (!rig.start(uint32_t(state.range(0)), uint32_t(state.range(1)))) {
         state.SkipWithError(rig.error.c_str());
         return;
     }
@@ -195,7 +201,14 @@ void BM_SonoDeckToneDelay(benchmark::State& state) {
     state.counters["delay_ms_median"] = delays[delays.size() / 2];
     state.counters["delay_ms_max"] = delays.back();
 }
-BENCHMARK(BM_SonoDeckToneDelay)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SonoDeckToneDelay)
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({50, 5})
+    ->Args({50, 20})
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vivix

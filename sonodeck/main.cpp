@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
-    return vivix::runSoundPeer(options, &gStopRequested, stdout, stderr);
+    return vivix::runSoundPeer(options, &gStopRequested, stderr);
 }

@@ -18,6 +18,8 @@ namespace vivix {
 
 namespace {
 
+// The main thread's round: quit requests and the capture's state. Frames do not wait for it;
+// they are written from the capture thread as the samples arrive.
 constexpr uint32_t kLoopMs = 25;
 constexpr uint32_t kTrackPollMs = 1000;
 constexpr uint32_t kMprisRetryMs = 5000;
@@ -76,6 +78,9 @@ uint32_t captureRateFor(const SoundSourceInfo& source) {
 bool startAnalysis(PeerState& p, std::string& error) {
     if (!connectPulse(p.capture, kConnectTimeoutMs, error)) {
         return false;
+    }
+    if (p.options->fragmentMs != 0) {
+        p.capture.fragmentMs = p.options->fragmentMs;
     }
     SoundSourceInfo source;
     if (!findSoundSource(p.capture, p.options->source, source, error)) {
@@ -187,8 +192,7 @@ LoopEnd analyse(PeerState& p, const volatile std::sig_atomic_t* stopFlag, std::F
 }  // namespace
 
 int runSoundPeer(const PeerOptions& options, const volatile std::sig_atomic_t* stopFlag,
-                 std::FILE* out, std::FILE* err) {
-    (void)out;
+                 std::FILE* err) {
     PeerState p;
     p.options = &options;
     initRealClock(p.clock);

@@ -14,7 +14,7 @@ namespace vivix {
 // requested end, 1 after a failure reported on err (no server, a source that vanished, a block of
 // another layout). The block is left with soundRunning 0. Main thread.
 int runSoundPeer(const PeerOptions& options, const volatile std::sig_atomic_t* stopFlag,
-                 std::FILE* out, std::FILE* err);
+                 std::FILE* err);
 
 // Prints the server's sources, one "NAME<TAB>DESCRIPTION" line each, the default output's
 // monitor marked. 0, or 1 with a message when no server answers.

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 namespace vivix {
 
 namespace {
@@ -38,10 +40,22 @@ bool parsePeerOptions(const std::vector<std::string>& args, PeerOptions& out, st
             return 0;
         };
         int r = 0;
-        if ((r = value("--source", out.source)) != 0 ||
-            (r = value("/target", out.targetFolder)) != 0 ||
-            (r = value("--block-name", out.mappingName)) != 0 ||
-            (r = value("--event-name", out.eventName)) != 0) {
+        std::string fragment;
+        if ((r = value("--fragment-ms", fragment)) != 0) {
+            if (r < 0) {
+                return false;
+            }
+            char* end = nullptr;
+            const long ms = std::strtol(fragment.c_str(), &end, 10);
+            if (fragment.empty() || *end != '\0' || ms < 2 || ms > 100) {
+                error = "--fragment-ms needs a number of milliseconds from 2 to 100";
+                return false;
+            }
+            out.fragmentMs = uint32_t(ms);
+        } else if ((r = value("--source", out.source)) != 0 ||
+                   (r = value("/target", out.targetFolder)) != 0 ||
+                   (r = value("--block-name", out.mappingName)) != 0 ||
+                   (r = value("--event-name", out.eventName)) != 0) {
             if (r < 0) {
                 return false;
             }
@@ -100,6 +114,8 @@ const char* peerUsage() {
            "  --list-sources  list the sound server's sources and exit\n"
            "  /install        copy the program to DIR and register it; /nodefmed and /nodefcd\n"
            "                  are accepted (the peer never takes over media or CD playback)\n"
+           "  --fragment-ms N capture in fragments of N ms (2 .. 100; default 10): smaller\n"
+           "                  follows the sound sooner, larger wakes less often\n"
            "  --no-register   leave the registry alone\n"
            "  --block-name N, --event-name N\n"
            "                  use other names for the shared block and its event\n"

@@ -18,6 +18,7 @@ struct PeerOptions {
     bool noDefaultMedia = false;  // /nodefmed
     bool noDefaultCd = false;     // /nodefcd
     bool registerPeer = true;     // --no-register leaves the registry alone
+    uint32_t fragmentMs = 0;      // --fragment-ms N (2 .. 100): the capture fragment; 0 default
     // The shared objects (other names keep test runs apart from a real saver's block).
     std::string mappingName = kSoundSyncMappingName;
     std::string eventName = kSoundSyncEventName;

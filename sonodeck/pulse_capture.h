@@ -34,7 +34,10 @@ struct PulseCapture {
     pa_stream* stream = nullptr;
     SoundSourceInfo source;   // what the stream records
     uint32_t sampleRate = 0;  // the stream's rate (44100 or 48000)
-    uint32_t fragmentMs = 5; // the capture fragment asked of the server
+    // The capture fragment asked of the server. The server lowers the monitored output's own
+    // latency to it, so much smaller fragments would make the desktop's sound wake (and risk
+    // dropouts) more often for little gain: 10 ms keeps a tone's delay to the block near 15 ms.
+    uint32_t fragmentMs = 10;
     std::atomic<int> state{int(CaptureState::idle)};
     bool closing = false;  // set (under the loop lock) while tearing down
     // Called on the server connection's own thread with interleaved stereo float frames.
