@@ -2,6 +2,7 @@
 // "vivix_null" shows in the block a second process (this test) reads; the failures end the peer
 // with a message and the block left with soundRunning 0.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -269,10 +270,28 @@ TEST(SonoDeckPeer, PlainStartAnalysesOnceAClientAttaches) {
     EXPECT_EQ(block.soundRunning.get(), 0u);
     block.clientCount = 1;  // a saver window attaches
     EXPECT_TRUE(waitUntil(3000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
-    block.peerQuitRequest = 1;
+    // SIGTERM ends it as cleanly as the quit request.
+    kill(peer.pid, SIGTERM);
     ASSERT_TRUE(waitProcess(peer, 3000));
     EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    EXPECT_EQ(block.soundRunning.get(), 0u);
+    EXPECT_EQ(block.peerVersionMajor.get(), 0u);
     EXPECT_EQ(block.clientCount.get(), 1u);
+}
+
+TEST(SonoDeckPeer, ListsTheServersSources) {
+    std::string why;
+    if (!nullSinkReachable(why)) {
+        GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
+    }
+    ScratchFolder home;
+    const std::string outFile = home.path + "/stdout.txt";
+    ProcessHandle lister;
+    ASSERT_TRUE(startProgram(
+        "/bin/sh", {"-c", "exec \"$1\" --list-sources >\"$0\"", outFile, peerPath()}, lister));
+    ASSERT_TRUE(waitProcess(lister, 5000));
+    EXPECT_EQ(lister.exitCode, 0);
+    EXPECT_NE(readAll(outFile).find("vivix_null.monitor\t"), std::string::npos) << readAll(outFile);
 }
 
 // Runs a pactl command and returns its output; "" on failure.
