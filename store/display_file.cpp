@@ -262,6 +262,8 @@ std::string makeSafeDisplayName(std::string_view name) {
     return safe;
 }
 
+// Overlong numbers saturate where the platform's scan overflowed (see docs/DEVIATIONS.md, "Numbers
+// in display files").
 int scanIntegers(std::string_view text, int32_t* out, int count) {
     size_t pos = 0;
     int scanned = 0;
@@ -336,6 +338,8 @@ int32_t readDisplayFile(Store& store, std::string_view name) {
         return 0;
     }
     freeAllModuleLists(*store.framework);
+    // One version of the file for every key (see docs/DEVIATIONS.md, "Display loads read the file
+    // once").
     const ProfileSnapshot file = readProfileSnapshot(path);
 
     if (getProfileInt(file, "Header", "Magic", 0) != 0) {

@@ -52,6 +52,8 @@ std::string savedDisplaysFolder(Store& store) {
     if (readSettingsString(store, "VivixSav", folder) && !folder.empty()) {
         return folder;
     }
+    // Setup stored the folder; without it the user's data folder holds the displays (see
+    // docs/DEVIATIONS.md, "Saved-displays folder").
     folder = joinPath(dataHome(), "vivix/Saved Displays");
     makeFolders(folder);
     writeSettingsString(store, "VivixSav", folder);
