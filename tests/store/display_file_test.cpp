@@ -200,6 +200,48 @@ TEST_F(DisplayFileTest, ACaptureWritesTheShownColoursAndKeepsActive) {
     EXPECT_EQ("Capture #3", nextCaptureName(store));
 }
 
+TEST_F(DisplayFileTest, DamagedFilesLoadWhatTheyCanAndTouchNoOtherDisplay) {
+    const std::string folder = useFolder();
+    const std::string other = std::string(kExampleFile);
+    writeFileAtomic(folder + "/Other.VVX", other);
+    const std::string example(kExampleFile);
+    std::string overlong = example;
+    overlong.insert(overlong.find(" 5\r\n[Palette]") + 2, std::string(500, '7'));
+    std::string sections = "[Header]\nMagic=1\n";
+    for (int n = 0; n < 300; ++n) {
+        sections += "[Bezier" + (n == 0 ? std::string() : std::to_string(n)) + "]\nUsed=1\n";
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t result;
+        int beziers;
+        int32_t source;  // of the first Bezier's Speed
+    } cases[] = {
+        {"cut inside the control line", example.substr(0, example.find("9 2 40")), 1, 1, 2},
+        {"cut inside the header", example.substr(0, 20), 0, 0, 0},
+        {"an overlong control line", overlong, 1, 1, 2},
+        {"an overlong path",
+         "[Header]\nMagic=1\n[Bezier]\nUsed=1\nPath=" + std::string(5000, 'p') + "\nSpeed=0 33\n",
+         1, 1, 0},
+        {"many sections", sections, 1, 300, 0},
+        {"binary garbage", std::string("\x7f\x00\xff\x01[Bezier]\x00Used=1", 20), 0, 0, 0},
+        {"Latin-1 text", "[Header]\nMagic=1\n[Bezier]\nUsed=1\nPath=caf\xe9\n", 1, 1, 0},
+        {"only a binary magic", std::string("\x00\x42\x00\x42", 4), 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        writeFileAtomic(folder + "/Damaged.VVX", c.bytes);
+        EXPECT_EQ(c.result, loadDisplay(store, "Damaged")) << c.what;
+        EXPECT_EQ(c.beziers, count(kModuleBezier)) << c.what;
+        if (c.beziers > 0) {
+            EXPECT_EQ(c.source, fw.moduleLists[kModuleBezier]->source[0]) << c.what;
+            EXPECT_LE(std::strlen(fw.moduleLists[kModuleBezier]->path), 259u) << c.what;
+        }
+        EXPECT_EQ(0, engine->paletteHold.load()) << c.what;
+        EXPECT_EQ(other, readText(folder + "/Other.VVX")) << c.what;
+    }
+}
+
 TEST_F(DisplayFileTest, DisplayUsesKindReadsTheKindSectionsUsedNumber) {
     const std::string folder = useFolder();
     writeFileAtomic(folder + "/R.VVX", std::string("[Header]\nMagic=1\n[Random]\nUsed=1\n"));
