@@ -178,7 +178,7 @@ void readPalette(Store& store, const RegKey& display) {
 }  // namespace
 
 std::string legacyDisplayPath(const Store& store, std::string_view name) {
-    return settingsKeyPath(store) + "\\Saved\\" + std::string(name);
+    return settingsKeyPath(store) + "\\" + kLegacySavedSubkey + "\\" + std::string(name);
 }
 
 int32_t loadLegacyDisplay(Store& store, std::string_view name) {

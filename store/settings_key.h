@@ -11,6 +11,31 @@
 
 namespace vivix {
 
+// The values directly under the settings key, with the type the program writes them as and their
+// size (0: as long as the text). Readers accept any type and read at most that size.
+struct SettingsValueSpec {
+    const char* name;
+    uint32_t type;
+    uint32_t size;
+};
+inline constexpr SettingsValueSpec kSettingsValueSpecs[] = {
+    {"Priority", kRegBinary, 4},     {"Preview", kRegBinary, 4},
+    {"SlowCPU", kRegBinary, 4},      {"ShowInfo", kRegBinary, 4},
+    {"ShowName", kRegBinary, 4},     {"AutoRun", kRegBinary, 4},
+    {"AutoGain", kRegBinary, 4},     {"BlankTimeout", kRegBinary, 4},
+    {"CaptureScale", kRegBinary, 4}, {"CaptureTile", kRegBinary, 4},
+    {"HomingRate", kRegBinary, 4},   {"DurationMod", kRegBinary, 4},
+    {"DisableMouse", kRegBinary, 4}, {"Speed", kRegDword, 4},
+    {"Active", kRegString, 0},       {"VivixSav", kRegString, 260},
+    {"VivixDir", kRegString, 260},   {"PlugInDir", kRegString, 260},
+    {"PreviewPos", kRegBinary, 44},  {"Slogan", kRegString, 0},
+    {"FPS", kRegDword, 4},           {"Capture", kRegString, 0},
+    {"DisplayMode", kRegBinary, 0},  {"\\.\\Display1", kRegBinary, 156},
+    {"Exception", kRegString, 0},
+};
+// The legacy tree of saved displays below the settings key.
+inline constexpr const char* kLegacySavedSubkey = "Saved";
+
 // "Control Panel\" + the store's root word.
 std::string settingsKeyPath(const Store& store);
 // The settings key itself (no database access).
