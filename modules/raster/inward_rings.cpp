@@ -8,7 +8,7 @@ namespace vivix {
 
 InwardStep beginInwardStep(const RingRect& s, int32_t width, int32_t height, int32_t xTiles,
                            int32_t yTiles, int32_t tileType) {
-    // The tilings are declared 1..20; a damaged value must not divide by zero.
+    // A live tiling can fall below 1; it counts as 1 (docs/DEVIATIONS.md, "Raster tile counts").
     xTiles = std::max(xTiles, 1);
     yTiles = std::max(yTiles, 1);
     InwardStep step;
