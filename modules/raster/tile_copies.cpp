@@ -45,7 +45,8 @@ void replicateRing(DrawContext& dc, int32_t xTiles, int32_t yTiles, int32_t tile
             const int32_t left = q.left + column * tileWidth, top = q.top + row * tileHeight;
             const int32_t right = left + n - 1, bottom = top + m - 1;
             const bool lr = mirrorColumns && (column & 1), tb = mirrorRows && (row & 1);
-            // Copies that reach past the surface read or write nothing there.
+            // Copies that reach past the surface read or write nothing there (docs/DEVIATIONS.md,
+            // "Folded edges at the surface's border").
             copyRow(dc, left, top, s.left, tb ? s.bottom : s.top, n, lr);
             copyRow(dc, left, bottom, s.left, tb ? s.top : s.bottom, n, lr);
             copyColumn(dc, left, top, lr ? s.right : s.left, s.top, m, tb);
