@@ -1,16 +1,60 @@
 #include "runtime/command_line_test.h"
 
+#include "framework/module_lists.h"
+#include "platform/files.h"
 #include "runtime/saver_runtime.h"
+#include "store/legacy_display.h"
+#include "store/old_display_file.h"
+#include "store/saved_displays.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 
-// Test runs come with the display files: until then a named file is ignored and the saver runs
-// its active display.
-bool beginCommandLineTest(SaverRuntime&, const std::string&, const std::string&) {
-    return false;
+namespace {
+
+bool isPlainFile(const std::string& path) {
+    return !path.empty() && fileExists(path) && !isFolder(path);
+}
+
+}  // namespace
+
+bool beginCommandLineTest(SaverRuntime& rt, const std::string& displayFile,
+                          const std::string& extraWord) {
+    Store& store = rt.store;
+    if (store.registry == nullptr)
+        return false;
+    // A path with a blank reaches us split in two words: the second one, when it names a file,
+    // stands for the display.
+    const std::string file = isPlainFile(extraWord) ? extraWord : displayFile;
+    if (!isPlainFile(file))
+        return false;
+    rt.savedActiveName.clear();
+    readSettingsString(store, "Active", rt.savedActiveName);
+    bool testRun = false;
+    if (isOldDisplayFile(file) != 0) {
+        if (importOldDisplayFile(store, kTestingDisplayName, file) != 0) {
+            // The binary format converts through the legacy tree into a display file.
+            prepareFirstStart(store);
+            loadLegacyDisplay(store, kTestingDisplayName);
+            deleteLegacyDisplay(store, kTestingDisplayName);
+            saveDisplay(store, kTestingDisplayName);
+            testRun = true;
+        }
+    } else {
+        testRun = copyFile(file, displayFilePath(store, kTestingDisplayName), false);
+    }
+    if (testRun)
+        writeSettingsString(store, "Active", kTestingDisplayName);
+    // The loads above only served the conversion; drawing start loads the test display again.
+    freeAllModuleLists(rt.fw);
+    return testRun;
 }
 
 void endCommandLineTest(SaverRuntime& rt) {
+    if (rt.store.registry != nullptr) {
+        deleteDisplay(rt.store, kTestingDisplayName);
+        writeSettingsString(rt.store, "Active", rt.savedActiveName);
+    }
     rt.testRun = false;
 }
 

@@ -1,28 +1,15 @@
 #include "runtime/display_link.h"
 
-#include <cstring>
-
 #include "framework/module_lists.h"
-#include "framework/sound_sync.h"
+#include "palette/palette_engine.h"
 #include "runtime/saver_runtime.h"
+#include "store/saved_displays.h"
+#include "store/saver_settings.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 
 namespace {
-
-// The display played when nothing stored can be played: the default single-module display of
-// the fallback kind (see docs/DEVIATIONS.md, "Saver with nothing stored").
-bool playFallbackDisplay(SaverRuntime& rt) {
-    const int32_t kind = rt.options.fallbackKind;
-    if (!isBuiltinKindAvailable(rt.fw, kind))
-        return false;
-    freeAllModuleLists(rt.fw);
-    if (addModuleInstance(rt.fw, kind) == nullptr)
-        return false;
-    setRunningDisplayName(rt, std::string("[D] ") + moduleKindName(kind));
-    rt.clearFirst = true;
-    return true;
-}
 
 bool anyKindActive(const SaverRuntime& rt) {
     for (int k = 0; k < kModuleKindCount; ++k)
@@ -31,52 +18,31 @@ bool anyKindActive(const SaverRuntime& rt) {
     return false;
 }
 
-// One 4-byte value under the settings key into `field`; a missing value, or one of another
-// length, leaves the field as it was.
-void readNumber(Registry& reg, const RegKey& key, const char* name, int32_t& field) {
-    uint32_t v = 0;
-    if (regGetDword(reg, key, name, v) == kRegOk)
-        field = int32_t(v);
+// The last resort when nothing stored can be played (no registry, or no saved display loads):
+// the default single-module display of the fallback kind, not saved anywhere (see
+// docs/DEVIATIONS.md, "Saver with nothing to play").
+bool playFallbackDisplay(SaverRuntime& rt) {
+    const int32_t kind = rt.options.fallbackKind;
+    if (!isBuiltinKindAvailable(rt.fw, kind))
+        return false;
+    freeAllModuleLists(rt.fw);
+    if (addModuleInstance(rt.fw, kind) == nullptr)
+        return false;
+    setRunningDisplayName(rt, std::string("[D] ") + moduleKindName(kind));
+    rt.store.display.clearFirst = 1;
+    return true;
 }
 
 }  // namespace
 
 void noteSettingsKey(SaverRuntime& rt) {
-    rt.settingsKeyExisted =
-        rt.options.registry != nullptr &&
-        regKeyExists(*rt.options.registry, RegRoot::CurrentUser, kSettingsKeyPath);
+    if (rt.store.registry != nullptr)
+        initSettingsKey(rt.store);
 }
 
 void readRuntimeSettings(SaverRuntime& rt) {
-    if (rt.options.registry == nullptr)
-        return;
-    Registry& reg = *rt.options.registry;
-    RegKey key;
-    if (regOpenKey(reg, RegRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk)
-        return;
-    RuntimeSettings& s = rt.settings;
-    s.showTrackInfo = 0;
-    s.autoRunSoundPeer = 0;
-    s.titleSeconds = 0;
-    s.homingRate = 10;
-    s.lowerResolution = 1;
-    s.autoGain = 1;
-    readNumber(reg, key, "Priority", s.priorityClass);
-    readNumber(reg, key, "SlowCPU", s.lowerResolution);
-    readNumber(reg, key, "ShowInfo", s.showTrackInfo);
-    readNumber(reg, key, "ShowName", s.titleSeconds);
-    readNumber(reg, key, "AutoRun", s.autoRunSoundPeer);
-    readNumber(reg, key, "AutoGain", s.autoGain);
-    readNumber(reg, key, "BlankTimeout", s.blankTimeout);
-    readNumber(reg, key, "CaptureScale", s.captureScale);
-    readNumber(reg, key, "CaptureTile", s.captureTile);
-    readNumber(reg, key, "HomingRate", s.homingRate);
-    readNumber(reg, key, "DurationMod", s.durationMod);
-    readNumber(reg, key, "DisableMouse", s.disableMouse);
-    uint32_t speed = 0;
-    s.speedStored = regGetDword(reg, key, "Speed", speed) == kRegOk;
-    // Without a stored speed the processor speed class applies; 0 until setup measures one.
-    s.speed = s.speedStored ? int32_t(speed) : 0;
+    if (rt.store.registry != nullptr)
+        readSaverSettings(rt.store);
 }
 
 bool loadActiveDisplay(SaverRuntime& rt) {
@@ -85,23 +51,28 @@ bool loadActiveDisplay(SaverRuntime& rt) {
     b.paletteSoundEnabled = 1;
     b.moduleSoundEnabled = 1;
     b.autoGain = 1;
-    rt.settings.showTrackInfo = 0;
-    rt.settings.titleSeconds = 0;
-    rt.settings.autoRunSoundPeer = 0;
-    rt.settings.homingRate = 1000;
-    if (rt.settingsKeyExisted) {
-        // Saved displays come with the display store; the settings are read again as after a
-        // load.
-        readRuntimeSettings(rt);
+    if (!rt.options.renderDisplay.empty()) {
+        // A --render run of a saved display plays that display alone.
+        if (loadDisplay(rt.store, rt.options.renderDisplay) != 0 && anyKindActive(rt))
+            return true;
+        rt.startError = "the display \"" + rt.options.renderDisplay + "\" cannot be played";
+        return false;
+    }
+    if (rt.store.registry != nullptr) {
+        // The process start defaults, then (with a settings key, which a first start without
+        // setup prepares) the default displays, the active display or its fallbacks, and the
+        // settings read again.
+        prepareFirstStart(rt.store);
+    } else {
+        setProcessStartDefaults(rt.store.settings);
     }
     if (anyKindActive(rt))
         return true;
     return playFallbackDisplay(rt);
 }
 
-bool loadNamedDisplay(SaverRuntime&, const std::string&) {
-    // Saved displays come with the display store: no name can be loaded yet.
-    return false;
+bool loadNamedDisplay(SaverRuntime& rt, const std::string& name) {
+    return rt.store.registry != nullptr && loadDisplay(rt.store, name) != 0;
 }
 
 bool loadKindDisplay(SaverRuntime& rt, int32_t kind, const std::vector<ControlSetting>& sets,
@@ -130,18 +101,28 @@ bool loadKindDisplay(SaverRuntime& rt, int32_t kind, const std::vector<ControlSe
         m->source[slot] = 0;
     }
     setRunningDisplayName(rt, moduleKindName(kind));
-    rt.clearFirst = true;
+    rt.store.display.clearFirst = 1;
     return true;
 }
 
-std::string saveCaptureDisplay(SaverRuntime&) {
-    // Saved displays come with the display store: the snapshot cannot be saved yet.
-    return "";
+std::string saveCaptureDisplay(SaverRuntime& rt, bool withShownColours) {
+    if (rt.store.registry == nullptr)
+        return "";
+    CustomColor shown[kPaletteEntryCount];
+    PaletteEngine* engine = rt.fw.palette;
+    if (withShownColours && engine != nullptr) {
+        holdPalette(*engine);
+        for (int i = 0; i < kPaletteEntryCount; ++i) {
+            const PaletteEntry& e = engine->outputPalette.entries[size_t(i)];
+            shown[i] = CustomColor{e.red, e.green, e.blue, 1};
+        }
+        releasePalette(*engine);
+    }
+    return saveCaptureDisplay(rt.store, withShownColours && engine != nullptr ? shown : nullptr);
 }
 
 void setRunningDisplayName(SaverRuntime& rt, const std::string& name) {
-    std::snprintf(rt.displayName, sizeof rt.displayName, "%s", name.c_str());
-    setBlockText(rt.block->displayName, sizeof rt.block->displayName, name);
+    setDisplayName(rt.store, name);
 }
 
 }  // namespace vivix

@@ -14,7 +14,8 @@ struct SaverRuntime;
 // A control set by name on a --render run: "Control Name=value".
 using ControlSetting = std::pair<std::string, int32_t>;
 
-// Window creation: notes whether the settings key exists (settingsKeyExisted). Window thread.
+// Window creation: the root word, whether the settings key existed, and the key itself. Window
+// thread.
 void noteSettingsKey(SaverRuntime& rt);
 
 // Reads the saver settings from the settings key into rt.settings; missing or damaged values
@@ -36,9 +37,9 @@ bool loadKindDisplay(SaverRuntime& rt, int32_t kind, const std::vector<ControlSe
                      std::string& error);
 
 // Saves the running lists (already replaced by the snapshot's copies) as the first free
-// "Capture #%d" without changing "Active". The name saved, or "" when nothing could be saved.
-// Drawing thread.
-std::string saveCaptureDisplay(SaverRuntime& rt);
+// "Capture #%d" without changing "Active", with the colours shown now as its custom palette when
+// `withShownColours` (F3). The name saved, or "" when nothing could be saved. Drawing thread.
+std::string saveCaptureDisplay(SaverRuntime& rt, bool withShownColours);
 
 // The running display's name, kept in the record and in the block. Drawing thread.
 void setRunningDisplayName(SaverRuntime& rt, const std::string& name);

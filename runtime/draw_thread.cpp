@@ -187,10 +187,11 @@ void startDrawing(SaverRuntime& rt) {
     }
     setupOverlays(rt);
     // 5.
-    if (rt.options.renderKind < 0) {
-        loadActiveDisplay(rt);
-    } else if (!loadKindDisplay(rt, rt.options.renderKind, rt.options.renderSets, rt.startError)) {
-        fw.running.store(false);
+    if (rt.options.renderKind >= 0) {
+        if (!loadKindDisplay(rt, rt.options.renderKind, rt.options.renderSets, rt.startError))
+            fw.running.store(false);
+    } else if (!loadActiveDisplay(rt) && !rt.options.renderDisplay.empty()) {
+        fw.running.store(false);  // a --render run without its display draws nothing
     }
     // 6.
     rt.mouseIgnored.store(rt.settings.disableMouse != 0);
@@ -207,7 +208,7 @@ void startDrawing(SaverRuntime& rt) {
                                     ? PriorityClass::normal
                                     : priorityClassOf(rt.settings.priorityClass));
     // 8.
-    if (rt.clearFirst)
+    if (rt.store.display.clearFirst != 0)
         fillClientBlack(rt);
     // 9.
     setStage(rt, "Pos2");

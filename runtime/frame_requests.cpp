@@ -1,29 +1,11 @@
 #include "runtime/frame_requests.h"
 
 #include "framework/module_lists.h"
-#include "palette/palette_engine.h"
 #include "runtime/display_link.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
 
 namespace vivix {
-
-namespace {
-
-// F3: the snapshot keeps the colours shown now as its custom palette.
-void keepShownColours(SaverRuntime& rt) {
-    PaletteEngine* engine = rt.fw.palette;
-    if (engine == nullptr)
-        return;
-    holdPalette(*engine);
-    for (int i = 0; i < kPaletteEntryCount; ++i) {
-        const PaletteEntry& e = engine->outputPalette.entries[size_t(i)];
-        engine->settings.custom[size_t(i)] = CustomColor{e.red, e.green, e.blue, 1};
-    }
-    releasePalette(*engine);
-}
-
-}  // namespace
 
 void closeAllInstances(SaverRuntime& rt, const char* prefix) {
     for (int k = 0; k < kModuleKindCount; ++k)
@@ -66,9 +48,7 @@ void takeSnapshot(SaverRuntime& rt) {
             fw.kindActive[size_t(k)] = 1;
         }
     }
-    if (rt.snapshotStoresPalette.load())
-        keepShownColours(rt);
-    if (!saveCaptureDisplay(rt).empty())
+    if (!saveCaptureDisplay(rt, rt.snapshotStoresPalette.load()).empty())
         rt.snapshotCount.fetch_add(1);
     // The copies share the running instances' state and plug-in libraries: only the records go.
     for (int k = 0; k < kModuleKindCount; ++k) {
@@ -109,7 +89,7 @@ void switchDisplay(SaverRuntime& rt, const std::string& name) {
     readRuntimeSettings(rt);
     // A display that cannot be loaded leaves the old instances in place; they are started
     // again below so that drawing goes on with them.
-    if (loadNamedDisplay(rt, name) && rt.clearFirst)
+    if (loadNamedDisplay(rt, name) && rt.store.display.clearFirst != 0)
         fillClientBlack(rt);
     initAllInstances(rt);
 }

@@ -1,14 +1,21 @@
 #include "runtime/headless_render.h"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "framework/module_kind.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/surface/image_file.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
+#include "store/display_file.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 
@@ -36,6 +43,70 @@ bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
     h = int32_t(b);
     return true;
 }
+
+bool endsWithNoCase(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(uint8_t(s[s.size() - n + i])) != std::tolower(uint8_t(tail[i])))
+            return false;
+    return true;
+}
+
+// The file behind a display argument: a path as given, or a saved display's file in the user's
+// saved-displays folder.
+std::string displaySourcePath(const std::string& display, Registry* userRegistry) {
+    if (endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos)
+        return display;
+    if (userRegistry == nullptr)
+        return "";
+    Store user;
+    user.registry = userRegistry;
+    std::string folder;
+    if (!readSettingsString(user, "VivixSav", folder) || folder.empty())
+        folder = joinPath(dataHome(), "vivix/Saved Displays");
+    return joinPath(folder, makeSafeDisplayName(display) + kDisplayFileExtension);
+}
+
+// A private registry and saved-displays folder holding a copy of one display file.
+struct RenderStore {
+    std::string folder;
+    Registry registry;
+    std::string name;
+    ~RenderStore() {
+        closeRegistry(registry);
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+    bool prepare(const std::string& source, std::string& error) {
+        char pattern[] = "/tmp/vivix-render-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
+        folder = pattern;
+        std::string base = std::filesystem::path(source).filename().string();
+        if (endsWithNoCase(base, ".vvx"))
+            base.resize(base.size() - 4);
+        name = makeSafeDisplayName(base);
+        if (!isPlainFile(source) ||
+            !copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
+            error = "no display file \"" + source + "\"";
+            return false;
+        }
+        if (openRegistry(registry, joinPath(folder, "registry.sqlite")) != kRegOk) {
+            error = "cannot open a temporary registry";
+            return false;
+        }
+        Store s;
+        s.registry = &registry;
+        initSettingsKey(s);
+        writeSettingsString(s, "VivixSav", folder);
+        return true;
+    }
+    static bool isPlainFile(const std::string& p) { return fileExists(p) && !isFolder(p); }
+};
 
 }  // namespace
 
@@ -91,13 +162,19 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
         } else if (a == "--out") {
             if (!value(req.out))
                 return false;
+        } else if (a.rfind("--", 0) != 0 && req.display.empty()) {
+            req.display = a;
         } else {
             error = "unknown --render argument \"" + a + "\"";
             return false;
         }
     }
-    if (req.kind < 0) {
-        error = "--render needs --kind NAME";
+    if (req.kind < 0 && req.display.empty()) {
+        error = "--render needs a display (a saved name or a .VVX file) or --kind NAME";
+        return false;
+    }
+    if (req.kind >= 0 && !req.display.empty()) {
+        error = "--render takes a display or --kind, not both";
         return false;
     }
     if (req.out.empty()) {
@@ -107,8 +184,18 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
     return true;
 }
 
-RenderResult renderHeadless(const RenderRequest& req) {
+RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     RenderResult result;
+    RenderStore displayStore;
+    if (!req.display.empty()) {
+        const std::string source = displaySourcePath(req.display, userRegistry);
+        if (source.empty()) {
+            result.error = "no registry to find the display \"" + req.display + "\" in";
+            return result;
+        }
+        if (!displayStore.prepare(source, result.error))
+            return result;
+    }
     // The record is large (a whole surface and front buffer): keep it off the stack.
     auto rt = std::make_unique<SaverRuntime>();
     SaverOptions options;
@@ -117,9 +204,12 @@ RenderResult renderHeadless(const RenderRequest& req) {
     options.adjustPriorities = false;
     options.renderKind = req.kind;
     options.renderSets = req.sets;
+    if (!req.display.empty()) {
+        options.registry = &displayStore.registry;
+        options.renderDisplay = displayStore.name;
+    }
     initSaverRuntime(*rt, options, true, req.seed);
     rt->virtualFrameMs = req.msPerFrame;
-    rt->fw.soundBlock = rt->block;
     initSurface(rt->surface, req.width, req.height);
     result.frames = runDrawing(*rt, nullptr, req.frames);
     if (!rt->startError.empty()) {
@@ -161,7 +251,9 @@ int runRenderCommand(const std::vector<std::string>& args, FILE* out, FILE* err)
         std::fprintf(err, "vivix --render: %s\n", error.c_str());
         return 2;
     }
-    const RenderResult r = renderHeadless(req);
+    Registry user;
+    const bool haveUser = req.display.empty() ? false : openDefaultRegistry(user) == kRegOk;
+    const RenderResult r = renderHeadless(req, haveUser ? &user : nullptr);
     if (!r.ok) {
         std::fprintf(err, "vivix --render: %s\n", r.error.c_str());
         return 1;

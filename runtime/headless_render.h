@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "runtime/display_link.h"
 
 namespace vivix {
 
 struct RenderRequest {
+    // A saved display's name, or the path of a display file (ends in ".VVX" or holds a '/');
+    // played instead of --kind.
+    std::string display;
     int32_t kind = -1;                 // --kind NAME: one instance of a built-in kind
     std::vector<ControlSetting> sets;  // --set "Control Name=value"
     int32_t width = 640;               // --size WxH
@@ -34,8 +38,10 @@ struct RenderResult {
     double nonBlackShare = 0.0;  // share of pixels whose colour is not black
 };
 
-// Plays the request and writes the file. Any thread (it starts none).
-RenderResult renderHeadless(const RenderRequest& req);
+// Plays the request and writes the file. A saved display is looked up through the user's
+// registry (`userRegistry`, may be null for files given by path) and copied aside first, so that
+// the run never changes the user's settings or displays. Any thread (it starts none).
+RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry = nullptr);
 
 // The one line --render prints: "frames N, slots S, non-black P%".
 std::string formatRenderSummary(const RenderResult& r);

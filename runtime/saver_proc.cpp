@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kProcFaultExitCode = 43;
 
-bool blockOpen(const SaverRuntime& rt) {
-    return rt.fw.soundBlock != nullptr;
-}
-
 void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
     rt.frame = &frame;
     noteSettingsKey(rt);
@@ -39,6 +35,7 @@ void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
         rt.block = rt.sync.block;
     }
     rt.fw.soundBlock = rt.block;
+    rt.blockOpen = true;
     SoundSyncBlock& b = *rt.block;
     writeProgramVersion(b, version);
     b.adjustLevel = 1;
@@ -63,7 +60,7 @@ void sizeSurfaceToFrame(SaverRuntime& rt, const SaverFrame& frame) {
 }
 
 void onEraseBackground(SaverRuntime& rt, SaverFrame& frame) {
-    if (!rt.drawThreadExists && blockOpen(rt)) {
+    if (!rt.drawThreadExists && rt.blockOpen) {
         applyVideoMode(rt);
         sizeSurfaceToFrame(rt, frame);
         startDrawThread(rt);
@@ -79,16 +76,17 @@ void onDestroy(SaverRuntime& rt) {
     // A window destroyed without a close (its parent went away) still stops drawing first.
     if (rt.drawThreadExists)
         stopDrawThread(rt);
-    if (!blockOpen(rt))
+    if (!rt.blockOpen)
         return;
     if (rt.testRun)
         endCommandLineTest(rt);
     detachSaverWindow(*rt.block);
     if (rt.overlays.fullScreen && rt.block->fullScreenCount > 0)
         rt.block->fullScreenCount -= 1;
-    rt.fw.soundBlock = nullptr;
+    rt.blockOpen = false;
     closeSoundSync(rt.sync);
     rt.block = &rt.ownBlock;
+    rt.fw.soundBlock = rt.block;
     // An abandoned drawing thread may still walk the lists: they go with the process then.
     if (!anyAbandonedWorkers())
         freeAllModuleLists(rt.fw);

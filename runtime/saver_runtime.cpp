@@ -6,6 +6,7 @@
 #include "framework/module_lists.h"
 #include "modules/builtin_kinds.h"
 #include "palette/palette_engine.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 
@@ -18,7 +19,10 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
         initRealClock(rt.clock);
     rt.fw.clock = &rt.clock;
     registerBuiltinKinds(rt.fw);
+    rt.store.registry = options.registry;
+    rt.store.framework = &rt.fw;
     rt.block = &rt.ownBlock;
+    rt.fw.soundBlock = rt.block;
     rt.ownBlock.blockSize = kSoundSyncBlockSize;
     rt.ownBlock.blockVersion = kSoundSyncBlockVersion;
 }
@@ -28,9 +32,9 @@ void finishSaverRuntime(SaverRuntime& rt) {
     if (rt.fw.palette != nullptr)
         destroyPaletteEngine(rt.fw.palette);
     rt.fw.palette = nullptr;
-    rt.fw.soundBlock = nullptr;
     closeSoundSync(rt.sync);
     rt.block = &rt.ownBlock;
+    rt.fw.soundBlock = rt.block;
     closeBeeper(rt.beeper);
 }
 
@@ -43,12 +47,8 @@ void setStage(SaverRuntime& rt, const char* prefix, const char* name) {
 }
 
 void writeExceptionValue(SaverRuntime& rt, const std::string& text) {
-    if (rt.options.registry == nullptr)
-        return;
-    RegKey key;
-    if (regCreateKey(*rt.options.registry, RegRoot::CurrentUser, kSettingsKeyPath, &key) != kRegOk)
-        return;
-    regSetString(*rt.options.registry, key, "Exception", text);
+    if (rt.store.registry != nullptr)
+        writeSettingsString(rt.store, "Exception", text);
 }
 
 std::string drawingBreadcrumb(const SaverRuntime& rt) {

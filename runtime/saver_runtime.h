@@ -21,29 +21,11 @@
 #include "platform/window/beep.h"
 #include "platform/worker_thread.h"
 #include "runtime/overlays.h"
+#include "store/store.h"
 
 namespace vivix {
 
 struct SaverFrame;  // platform/window/saver_window.h
-
-// The saver settings the runtime uses, with the values that stand when nothing is stored.
-struct RuntimeSettings {
-    int32_t priorityClass = 0x40;  // 0x80 high, 0x20 normal, 0x40 low
-    int32_t lowerResolution = 1;
-    int32_t showTrackInfo = 0;
-    int32_t titleSeconds = 0;
-    int32_t autoRunSoundPeer = 0;
-    int32_t autoGain = 1;
-    int32_t blankTimeout = 241;  // minutes; 0 blanks at once, 241 never
-    int32_t captureScale = 100;
-    int32_t captureTile = 0;
-    int32_t homingRate = 10;
-    int32_t durationMod = 0;
-    int32_t disableMouse = 0;
-    int32_t speed = 0;
-    bool speedStored = false;  // "Speed" was read (else the processor speed class is used)
-    int32_t gracePeriod = 6;
-};
 
 // BlankTimeout that never blanks.
 inline constexpr int32_t kBlankNever = 241;
@@ -70,11 +52,14 @@ struct SaverOptions {
     // Change the process priority class and the drawing thread's priority (off in tests and
     // headless runs, whose process should keep its own).
     bool adjustPriorities = true;
-    // Settings and display used when no settings key exists: play one instance of this kind.
+    // Played when nothing stored can be played (no registry, or no display loads): one default
+    // instance of this kind.
     int32_t fallbackKind = kModuleBezier;
     // The kind and controls of a --render run: when kind >= 0 the display is this one instance
     // and nothing is loaded from the store.
     int32_t renderKind = -1;
+    // A --render run of a saved display: the name loaded instead of the active display.
+    std::string renderDisplay;
 };
 
 // Breadcrumb stage texts are short: a stage name or an instance name with a prefix.
@@ -84,14 +69,17 @@ struct SaverRuntime {
     SaverOptions options;
     Clock clock;
     Framework fw;  // moduleLists, kindActive, running, surface, palette, shiftState
-    RuntimeSettings settings;
-    bool settingsKeyExisted = false;
+    // The settings store: the registry, the saver settings and the running display's name,
+    // clearFirst and sequence.
+    Store store;
+    SaverSettings& settings = store.settings;
     std::string startError;  // why the window could not be created (shown on stderr)
 
     // The sound-sync block: `sync` when attached to the shared one, else `ownBlock`.
     SoundSync sync;
     SoundSyncBlock ownBlock{};
     SoundSyncBlock* block = nullptr;
+    bool blockOpen = false;  // between the window's creation and its destruction
 
     // The surface all modules draw on, its drawing context and the presenter's front buffer.
     Surface surface;
@@ -119,8 +107,6 @@ struct SaverRuntime {
     uint32_t blankDeadline = 0;
     bool blanked = false;  // the blank timeout ended the loop
     char stageText[kStageTextSize] = {};
-    char displayName[256] = {};  // the running display's name (also in the block)
-    bool clearFirst = true;
 
     // Window-procedure state.
     bool closeRequested = false;
@@ -132,6 +118,7 @@ struct SaverRuntime {
     bool modeChanged = false;
     bool startedPeer = false;
     bool testRun = false;
+    std::string savedActiveName;  // "Active" as it was when the test run began
     std::atomic<bool> screenShotKey{false};
     std::atomic<bool> wallpaperKey{false};
     std::atomic<bool> snapshotStoresPalette{false};  // F3: the snapshot keeps the colours
@@ -162,11 +149,8 @@ void finishSaverRuntime(SaverRuntime& rt);
 void setStage(SaverRuntime& rt, const char* text);
 void setStage(SaverRuntime& rt, const char* prefix, const char* name);
 
-// The settings key under the current user: "Control Panel\Screen Saver.Vivix".
-inline constexpr const char* kSettingsKeyPath = "Control Panel\\Screen Saver.Vivix";
-
-// Writes the string value "Exception" under the settings key (created when missing); nothing
-// without a registry. Any thread.
+// Writes the string value "Exception" under the settings key; nothing without a registry. Any
+// thread.
 void writeExceptionValue(SaverRuntime& rt, const std::string& text);
 
 // The drawing thread's breadcrumb: the block's display name, a point and the stage ("%s.%s").

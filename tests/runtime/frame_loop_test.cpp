@@ -31,22 +31,35 @@ struct FrameLoop : RuntimeFixture {
     uint32_t now() { return tickCount(rt->clock); }
 };
 
-TEST_F(FrameLoop, DrawingStartPlaysTheFallbackDisplayAndSetsTheDeadline) {
-    rt->settings.blankTimeout = 2;
+TEST_F(FrameLoop, DrawingStartPlaysTheActiveDisplayAndSetsTheDeadline) {
+    registry.setSetting("BlankTimeout", 2);
     start();
-    EXPECT_STREQ(rt->displayName, "[D] Cyclic");
+    EXPECT_EQ(rt->store.display.name, "[D] Cyclic");
     EXPECT_EQ(blockText(rt->block->displayName, sizeof rt->block->displayName), "[D] Cyclic");
     EXPECT_STREQ(rt->stageText, "Pos5");
     EXPECT_EQ(rt->blankDeadline, now() + 2 * 60000);
     EXPECT_EQ(rt->firstDrawTick, now());
     ASSERT_NE(rt->fw.palette, nullptr);
     EXPECT_TRUE(rt->fw.palette->paletteReady.load());
-    // The values that stand when the program has no settings key.
     EXPECT_EQ(rt->block->slowCpu, 1u);
-    EXPECT_EQ(rt->settings.homingRate, 1000);
+    EXPECT_EQ(rt->settings.homingRate, 10) << "the first start stores HomingRate 10";
+    // The first start made the default displays of the kinds present.
+    EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "[D] Cyclic")));
+    EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "[D] Bezier")));
     endDrawing(*rt);
     EXPECT_EQ(scripted.closeCalls.load(), 1);
     EXPECT_EQ(rt->fw.palette, nullptr);
+}
+
+TEST_F(FrameLoop, WithoutARegistryTheFallbackDisplayPlays) {
+    rt->options.registry = nullptr;
+    rt->store.registry = nullptr;
+    start();
+    EXPECT_EQ(rt->store.display.name, "[D] Cyclic");
+    // The values that stand when the program has no settings key.
+    EXPECT_EQ(rt->settings.homingRate, 1000);
+    EXPECT_EQ(rt->settings.blankTimeout, kBlankNever);
+    endDrawing(*rt);
 }
 
 TEST_F(FrameLoop, BlankTimeoutZeroBlanksAtOnceAndNeverMeansNever) {
@@ -62,7 +75,7 @@ TEST_F(FrameLoop, BlankTimeoutZeroBlanksAtOnceAndNeverMeansNever) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "BlankTimeout " << c.minutes << ", " << c.waitMs);
-        rt->settings.blankTimeout = c.minutes;
+        registry.setSetting("BlankTimeout", c.minutes);
         scripted.drawCalls = 0;
         start();
         advanceClock(rt->clock, c.waitMs);
@@ -73,7 +86,7 @@ TEST_F(FrameLoop, BlankTimeoutZeroBlanksAtOnceAndNeverMeansNever) {
 }
 
 TEST_F(FrameLoop, BlankingLeavesTheScreenBlackAndEndsDrawing) {
-    rt->settings.blankTimeout = 0;
+    registry.setSetting("BlankTimeout", 0);
     EXPECT_EQ(runDrawing(*rt, nullptr, 10), 0u);
     EXPECT_TRUE(rt->blanked);
     EXPECT_FALSE(rt->fw.running.load());
@@ -150,7 +163,7 @@ TEST_F(FrameLoop, RestartRequestRestartsEveryInstanceOnce) {
     endDrawing(*rt);
 }
 
-TEST_F(FrameLoop, SnapshotLeavesTheRunningDisplayAlone) {
+TEST_F(FrameLoop, SnapshotsAreSavedAsNumberedCapturesAndDrawingGoesOn) {
     start();
     ModuleInstance* before = rt->fw.moduleLists[kModuleCyclic];
     rt->fw.moduleLists[kModuleCyclic]->source[kDurationSlot] = 2;
@@ -163,16 +176,26 @@ TEST_F(FrameLoop, SnapshotLeavesTheRunningDisplayAlone) {
     EXPECT_EQ(before->next, nullptr);
     EXPECT_EQ(before->source[kDurationSlot], 2) << "only the copies are fixed";
     EXPECT_EQ(rt->fw.kindActive[kModuleCyclic], 1u);
+    EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "Capture #0")));
+    rt->block->snapshotRequest = 1;
     ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
-    EXPECT_EQ(scripted.drawCalls.load(), 2);
+    EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "Capture #1")));
+    EXPECT_EQ(rt->snapshotCount.load(), 2u);
+    EXPECT_EQ(registry.setting("Active"), "[D] Cyclic") << "a capture does not become active";
+    EXPECT_EQ(scripted.drawCalls.load(), 2) << "the running picture carries on";
+
+    // The capture holds every control at its current value, on "Set".
+    closeAllInstances(*rt, "Close.");
+    ASSERT_TRUE(loadNamedDisplay(*rt, "Capture #0"));
+    ModuleInstance* loaded = rt->fw.moduleLists[kModuleCyclic];
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->source[kDurationSlot], 0);
+    initAllInstances(*rt);
     endDrawing(*rt);
 }
 
 TEST_F(FrameLoop, DurationModShiftsDurationsAtStart) {
-    rt->settings.durationMod = -100;
-    // The settings key exists: the settings read again at step 5 keep DurationMod.
     registry.setSetting("DurationMod", -100);
-    noteSettingsKey(*rt);
     start();
     EXPECT_EQ(rt->fw.moduleLists[kModuleCyclic]->value[kDurationSlot], 1);
     endDrawing(*rt);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/framework.h"
@@ -21,6 +22,7 @@
 #include "runtime/display_link.h"
 #include "runtime/saver_proc.h"
 #include "runtime/saver_runtime.h"
+#include "store/saved_displays.h"
 
 namespace vivix::test {
 
@@ -62,18 +64,36 @@ inline const ModuleEntries kScriptedEntries = {
     .DoClose = scriptedClose,
 };
 
-// A temporary folder that holds a registry database; removed with the fixture.
+inline constexpr const char* kSettingsKeyPath = "Control Panel\\Screen Saver.Vivix";
+
+// A temporary home (HOME and XDG_* point into it while the test runs) holding a registry
+// database; removed with the fixture.
 struct TempRegistry {
     std::string folder;
     Registry reg;
+    std::vector<std::pair<std::string, std::string>> savedEnv;
     TempRegistry() {
         char pattern[] = "/tmp/vivix-runtime-XXXXXX";
         folder = mkdtemp(pattern);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* v = std::getenv(name);
+            savedEnv.emplace_back(name, v != nullptr ? v : "");
+        }
+        setenv("HOME", folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
         openRegistry(reg, folder + "/registry.sqlite");
     }
     ~TempRegistry() {
         closeRegistry(reg);
         std::filesystem::remove_all(folder);
+        for (const auto& [name, value] : savedEnv)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    void setString(const char* name, const char* text) {
+        RegKey key;
+        regCreateKey(reg, RegRoot::CurrentUser, kSettingsKeyPath, &key);
+        regSetString(reg, key, name, text);
     }
     // A 4-byte raw value under the settings key.
     void setSetting(const char* name, int32_t v) {
@@ -97,7 +117,8 @@ struct RuntimeFixture : ::testing::Test {
     SaverFrame frame;
 
     // A saver on a virtual clock at 100000 ms, lock-step palette, its own block, the scripted
-    // kind standing in for Cyclic and played as the fallback display.
+    // kind standing in for Cyclic, whose default display "[D] Cyclic" is the active one (the
+    // first start makes it) and the fallback.
     void SetUp() override {
         gScripted = &scripted;
         SaverOptions o;
@@ -108,6 +129,7 @@ struct RuntimeFixture : ::testing::Test {
         o.fallbackKind = kModuleCyclic;
         initSaverRuntime(*rt, o, true, 100000);
         registerBuiltinKind(rt->fw, kModuleCyclic, kScriptedEntries);
+        registry.setString("Active", "[D] Cyclic");
         gBeeps = 0;
         rt->beepHook = [](SaverRuntime&) { ++gBeeps; };
         initSurface(rt->surface, 160, 120);

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "framework/sound_sync.h"
 #include "palette/palette_engine.h"
 #include "platform/shm.h"
@@ -234,6 +236,45 @@ TEST_F(SaverProc, PreviewClosesThroughTheDefaultProcedure) {
     create();
     send(MessageKind::Close);
     EXPECT_FALSE(frame.alive);
+}
+
+TEST_F(SaverProc, DisplayFileOnTheCommandLineIsTestRunAndRemovedAfterwards) {
+    // A display file to open: a copy of the default display the first start makes.
+    startDrawing(*rt);
+    endDrawing(*rt);
+    const std::string file = registry.folder + "/mine.VVX";
+    std::filesystem::copy_file(displayFilePath(rt->store, "[D] Cyclic"), file);
+    std::filesystem::create_directory(registry.folder + "/folder.VVX");
+    struct Case {
+        std::string displayFile, extraWord;
+        bool testRun;
+    } cases[] = {
+        {registry.folder + "/folder.VVX", "", false},
+        {registry.folder + "/missing.VVX", "", false},
+        {"/S", file, true},  // a path split at a blank: the word after it names the file
+        {file, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayFile + " " + c.extraWord);
+        registry.setString("Active", "[D] Bezier");
+        rt->options.displayFile = c.displayFile;
+        rt->options.extraWord = c.extraWord;
+        frame.alive = true;
+        create();
+        EXPECT_EQ(rt->testRun, c.testRun);
+        EXPECT_EQ(registry.setting("Active"),
+                  c.testRun ? "Testing Current Settings" : "[D] Bezier");
+        if (c.testRun) {
+            startDrawing(*rt);
+            EXPECT_EQ(rt->store.display.name, "Testing Current Settings");
+            EXPECT_NE(rt->fw.moduleLists[kModuleCyclic], nullptr);
+            endDrawing(*rt);
+        }
+        destroySaverWindow(frame);
+        EXPECT_EQ(registry.setting("Active"), "[D] Bezier");
+        EXPECT_FALSE(
+            std::filesystem::exists(displayFilePath(rt->store, "Testing Current Settings")));
+    }
 }
 
 TEST_F(SaverProc, DeactivationIsSwallowed) {
