@@ -62,4 +62,20 @@ void paintColumnImage(DrawContext& dc, const LineImages& lines, int32_t x, int32
                   lines.bufferSize);
 }
 
+void paintRowImageScaled(DrawContext& dc, const LineImages& lines, int32_t x, int32_t y,
+                         int32_t n) {
+    if (!lines.ready || n <= 0)
+        return;
+    stretchImageBits(dc, x, y, n, 1, 0, 0, lines.header.width, 1, lines.header, lines.buffer.get(),
+                     lines.bufferSize, RasterOp::SourceCopy);
+}
+
+void paintColumnImageScaled(DrawContext& dc, const LineImages& lines, int32_t x, int32_t y,
+                            int32_t m) {
+    if (!lines.ready || m <= 0)
+        return;
+    stretchImageBits(dc, x, y, 1, m, 0, 0, 1, lines.header.height, lines.header, lines.buffer.get(),
+                     lines.bufferSize, RasterOp::SourceCopy);
+}
+
 }  // namespace vivix

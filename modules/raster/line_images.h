@@ -42,4 +42,13 @@ void paintRowImage(DrawContext& dc, const LineImages& lines, int32_t x, int32_t 
 // (x, y + m - 1 - i): the first sample at the bottom. Drawing thread.
 void paintColumnImage(DrawContext& dc, const LineImages& lines, int32_t x, int32_t y, int32_t m);
 
+// The whole row image (surfaceWidth samples) squeezed or stretched into n pixels at (x, y):
+// pixel k takes sample floor(k * surfaceWidth / n), as the surface's stretch mode drops or
+// repeats them. Drawing thread.
+void paintRowImageScaled(DrawContext& dc, const LineImages& lines, int32_t x, int32_t y, int32_t n);
+// The whole column image (surfaceHeight samples) squeezed or stretched into (x, y) ..
+// (x, y + m - 1), sample 0 at the bottom. Drawing thread.
+void paintColumnImageScaled(DrawContext& dc, const LineImages& lines, int32_t x, int32_t y,
+                            int32_t m);
+
 }  // namespace vivix

@@ -9,6 +9,7 @@
 #include "modules/raster/inward_rings.h"
 #include "modules/raster/line_images.h"
 #include "modules/raster/ring_edges.h"
+#include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
 namespace vivix {
@@ -226,6 +227,22 @@ TEST(RasterLines, ColumnSamplesLandBottomUpAndEdgesPastTheSurfaceAreSkipped) {
     paintRowImage(dc, lines, 2, 4, 4);  // two of the four pixels lie past the right edge
     EXPECT_EQ(surface.pixels[size_t(4 * 4 + 2)], 110);
     EXPECT_EQ(surface.pixels[size_t(4 * 4 + 3)], 10);
+
+    // The whole image squeezed: every other sample of the four-sample row; the five column
+    // samples into two rows, sample 0 at the bottom.
+    setStretchBltMode(dc, StretchMode::ColorOnColor);
+    for (int i = 0; i < 4; ++i)
+        lines.buffer[size_t(i)] = uint8_t(50 + i);
+    paintRowImageScaled(dc, lines, 0, 0, 2);
+    EXPECT_EQ(surface.pixels[0], 60);
+    EXPECT_EQ(surface.pixels[1], 62);
+    setColumnImage(lines);
+    for (int i = 0; i < 5; ++i)
+        lines.buffer[size_t(4 * i)] = uint8_t(100 + i);
+    paintColumnImageScaled(dc, lines, 0, 1, 2);  // rows 1, 2 take picture rows 0, 2
+    EXPECT_EQ(surface.pixels[size_t(1 * 4)], 114);
+    EXPECT_EQ(surface.pixels[size_t(2 * 4)], 112);
+
     EXPECT_FALSE(initLineImages(lines, 0, 5));
     EXPECT_FALSE(lines.ready);
 }
