@@ -1,19 +1,257 @@
 #include "runtime/overlays.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/render_target.h"
+#include "framework/sound_sync.h"
+#include "platform/surface/draw.h"
+#include "platform/surface/edges.h"
+#include "platform/surface/text.h"
+#include "platform/window/saver_window.h"
 #include "runtime/saver_runtime.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 
-// Reading the slogan comes with the slogan box.
-void readSlogan(SaverRuntime&) {}
+namespace {
 
-// The full-screen count and the box font come with the boxes.
-void setupOverlays(SaverRuntime&) {}
+// Space between the text and the box's outer edge, per side (the three edges and a margin).
+constexpr int32_t kBoxPadX = 29;
+constexpr int32_t kBoxPadY = 22;
 
-// Each box step is a no-op until the boxes are drawn.
-void drawTrackInfoBox(SaverRuntime&) {}
-void drawDisplayNameBox(SaverRuntime&) {}
-void drawSloganBox(SaverRuntime&) {}
-void drawFrameRateBox(SaverRuntime&) {}
+// Ticks are compared plainly, as the original did: the two reserved expiry values are never
+// "past", and a box whose expiry was set to 0 is past at once.
+bool isPast(uint32_t now, uint32_t tick) {
+    return now > tick;
+}
+
+// Sets a box's expiry and keeps the framework's clip flag in step with it.
+void setExpiry(SaverRuntime& rt, int box, uint32_t until) {
+    rt.overlays.until[box] = until;
+    rt.fw.overlays[size_t(box)].shown = until != kBoxNotShown;
+}
+
+// Draws the box when its place passes the box's position test, else marks it not shown.
+void showBox(SaverRuntime& rt, int box, const Rect& rect, bool fits, std::string_view text) {
+    if (fits)
+        drawBox(rt, box, rect, text);
+    else
+        setExpiry(rt, box, kBoxNotShown);
+}
+
+// A box of one line: its text extent in the selected font.
+TextSize extentOf(SaverRuntime& rt, std::string_view text) {
+    return getTextExtent(*rt.overlays.overlayDc, text);
+}
+
+// Seconds as milliseconds, saturating below the reserved expiry values.
+uint32_t secondsToMs(int32_t seconds) {
+    const uint64_t ms = uint64_t(seconds < 0 ? 0 : seconds) * 1000u;
+    return ms >= kBoxNoLimit ? kBoxNoLimit - 1 : uint32_t(ms);
+}
+
+}  // namespace
+
+void readSlogan(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    Store store;  // the settings key of the saver's registry (none: nothing is read)
+    store.registry = rt.options.registry;
+    o.sloganPending = readSettingsValue(store, "Slogan", kRegString, o.sloganText, kSloganSize);
+    o.sloganText[kSloganSize - 1] = '\0';
+    o.sloganHoldMs = kSloganHoldMs;
+    const size_t len = std::strlen(o.sloganText);
+    if (len > 0 && o.sloganText[len - 1] == '~') {
+        o.sloganHoldMs = kSloganLongHoldMs;
+        o.sloganText[len - 1] = '\0';
+    }
+}
+
+void setupOverlays(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    o.overlayDc = &rt.dc;
+    o.overlayWindow = rt.frame;
+    o.overlayRect = Rect{0, 0, rt.surface.width, rt.surface.height};
+    // A full-screen frame spans the union of all displays: the whole virtual screen.
+    const bool full = rt.frame != nullptr && rt.frame->options.mode == FrameMode::FullScreen;
+    // Counted once per window: a drawing thread restarted by Delete sets up again (see
+    // docs/DEVIATIONS.md, "Full-screen count").
+    if (full && !o.fullScreen) {
+        o.fullScreen = true;
+        rt.block->fullScreenCount += 1;
+    }
+    selectObject(rt.dc, stockObject(StockObject::VariableFont));
+}
+
+void drawBox(SaverRuntime& rt, int box, const Rect& rect, std::string_view text) {
+    DrawContext* dc = rt.overlays.overlayDc;
+    if (dc == nullptr)
+        return;
+    OverlayBox& b = rt.fw.overlays[size_t(box)];
+    b.left = rect.left;
+    b.top = rect.top;
+    b.right = rect.right;
+    b.bottom = rect.bottom;
+    Rect outer = rect;
+    drawEdge(*dc, outer, EdgeKind::Sunken, kEdgeRect | kEdgeMiddle);
+    Rect raised{rect.left + 8, rect.top + 8, rect.right - 8, rect.bottom - 8};
+    drawEdge(*dc, raised, EdgeKind::Raised, kEdgeRect);
+    Rect etched{rect.left + 6, rect.top + 6, rect.right - 6, rect.bottom - 6};
+    drawEdge(*dc, etched, EdgeKind::Etched, kEdgeRect);
+    setBkMode(*dc, BkMode::Transparent);
+    setTextColor(*dc, 0);
+    drawTextCentered(*dc, Rect{rect.left + 8, rect.top + 8, rect.right - 8, rect.bottom - 8}, text);
+    excludeOverlays(rt.fw, *dc);
+}
+
+void eraseBox(SaverRuntime& rt, int box) {
+    DrawContext* dc = rt.overlays.overlayDc;
+    if (dc == nullptr)
+        return;
+    resetClip(rt.fw, *dc);
+    const OverlayBox& b = rt.fw.overlays[size_t(box)];
+    if (b.right > b.left && b.bottom > b.top)
+        patternFill(*dc, b.left, b.top, b.right - b.left, b.bottom - b.top, PatternOp::Blackness);
+    setExpiry(rt, box, kBoxNotShown);
+    excludeOverlays(rt.fw, *dc);
+}
+
+void drawTrackInfoBox(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    const SoundSyncBlock& block = *rt.block;
+    if (o.overlayDc == nullptr || block.soundRunning == 0)
+        return;
+    const uint32_t now = tickCount(rt.clock);
+    const uint32_t track = block.trackNumber;
+    if (isPast(now, o.until[kTrackBox]) || track != o.lastTrack)
+        eraseBox(rt, kTrackBox);
+    if (rt.settings.showTrackInfo == 0 || track == o.lastTrack)
+        return;
+    setExpiry(rt, kTrackBox, now + kTrackHoldMs);
+    o.lastTrack = track;
+    const std::string lines[3] = {
+        blockText(block.infoLine1, sizeof block.infoLine1),
+        blockText(block.infoLine2, sizeof block.infoLine2),
+        blockText(block.infoLine3, sizeof block.infoLine3),
+    };
+    if (lines[0].empty())
+        return;
+    int32_t widest = 0, lineHeight = 0;
+    for (const std::string& line : lines) {
+        const TextSize e = extentOf(rt, line);
+        widest = std::max(widest, e.cx);
+        lineHeight = std::max(lineHeight, e.cy);
+    }
+    const int32_t right = o.overlayRect.right, bottom = o.overlayRect.bottom;
+    const Rect r{0, bottom - (3 * lineHeight + 2 * kBoxPadY), widest + 2 * kBoxPadX, bottom};
+    showBox(rt, kTrackBox, r, r.top > 50 && r.right < right - 40,
+            lines[0] + "\n" + lines[1] + "\n" + lines[2]);
+}
+
+void drawDisplayNameBox(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    if (o.overlayDc == nullptr)
+        return;
+    const uint32_t now = tickCount(rt.clock);
+    // ShowName is 0..120; a damaged negative value counts as 0 (not shown).
+    const int32_t seconds = std::max(rt.settings.titleSeconds, 0);
+    const bool pinned = o.namePinned.load();
+    const std::string name = blockText(rt.block->displayName, sizeof rt.block->displayName);
+    // 1. Unpinned since the box was pinned: erase it below, and only that.
+    if (o.until[kNameBox] == kBoxNoLimit && !pinned) {
+        setExpiry(rt, kNameBox, 0);
+        o.eraseOnly = true;
+    } else {
+        // 2.
+        if (seconds == 0 && !pinned)
+            return;
+        if (pinned && o.nameShown && name == o.lastName)
+            return;
+    }
+    // 3.
+    if (isPast(now, o.until[kNameBox]) || name != o.lastName) {
+        eraseBox(rt, kNameBox);
+        o.nameShown = false;
+        if (o.eraseOnly) {
+            o.eraseOnly = false;
+            return;
+        }
+    }
+    // 4.
+    if (seconds > 0 && !pinned && name == o.lastName)
+        return;
+    // 5.
+    setExpiry(rt, kNameBox, pinned ? kBoxNoLimit : now + secondsToMs(seconds));
+    const TextSize e = extentOf(rt, name);
+    const int32_t half = o.overlayRect.right / 2;
+    const Rect r{half - (e.cx / 2 + kBoxPadX), 0, half + (e.cx / 2 + kBoxPadX),
+                 e.cy + 2 * kBoxPadY};
+    showBox(rt, kNameBox, r, r.left >= 51 && r.bottom < o.overlayRect.bottom - 40, name);
+    o.lastName = name;
+    o.nameShown = true;
+}
+
+void drawSloganBox(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    if (o.overlayDc == nullptr || !o.sloganPending)
+        return;
+    const uint32_t now = tickCount(rt.clock);
+    if (isPast(now, o.until[kSloganBox])) {
+        eraseBox(rt, kSloganBox);
+        o.sloganPending = false;
+    }
+    if (!isPast(now, o.sloganDue))
+        return;
+    o.sloganDue = 0xFFFFFFFFu;
+    setExpiry(rt, kSloganBox, now + o.sloganHoldMs);
+    const TextSize e = extentOf(rt, o.sloganText);
+    const int32_t right = o.overlayRect.right, bottom = o.overlayRect.bottom;
+    const Rect r{right - (e.cx + 2 * kBoxPadX), bottom - (e.cy + 2 * kBoxPadY), right, bottom};
+    showBox(rt, kSloganBox, r, r.top >= 51 && r.left >= 41, o.sloganText);
+}
+
+void drawFrameRateBox(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    if (o.overlayDc == nullptr)
+        return;
+    const uint32_t now = tickCount(rt.clock);
+    o.frameCount += 1;
+    if (o.fpsStart == 0) {
+        o.fpsStart = now;
+    } else if (now != o.fpsStart) {
+        // In 64 bits: frameCount * 1000 passes 2^32 after about 4.3 million frames (see
+        // docs/DEVIATIONS.md, "Frame rate after long runs").
+        o.fps = uint32_t(uint64_t(o.frameCount) * 1000u / (now - o.fpsStart));
+    }
+    if (!o.fpsStored && o.fpsStart != 0 && now - o.fpsStart > kFpsStoreAfterMs) {
+        Store store;
+        store.registry = rt.options.registry;
+        const uint32_t value = o.fps;
+        writeSettingsValue(store, "FPS", kRegDword, &value, sizeof value);
+        o.fpsStored = true;
+    }
+    const bool pinned = o.fpsPinned.load();
+    auto show = [&rt, &o] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lu FPS", static_cast<unsigned long>(o.fps));
+        setExpiry(rt, kFpsBox, 0);
+        const TextSize e = extentOf(rt, text);
+        const int32_t right = o.overlayRect.right;
+        const Rect r{right - (e.cx + 2 * kBoxPadX), 0, right, e.cy + 2 * kBoxPadY};
+        showBox(rt, kFpsBox, r, r.left >= 51 && r.bottom < o.overlayRect.bottom - 40, text);
+        o.fpsShown = true;
+    };
+    if (!isPast(now, o.until[kFpsBox]) && (o.fps == o.lastFps || !o.fpsShown)) {
+        if (pinned && !o.fpsShown)
+            show();
+    } else {
+        eraseBox(rt, kFpsBox);
+        o.fpsShown = false;
+        if (pinned)
+            show();
+    }
+    o.lastFps = o.fps;
+}
 
 }  // namespace vivix
