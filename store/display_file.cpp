@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <limits>
 
 #include "framework/controls.h"
 #include "framework/module_lists.h"
@@ -262,8 +261,9 @@ std::string makeSafeDisplayName(std::string_view name) {
     return safe;
 }
 
-// Overlong numbers saturate where the platform's scan overflowed (see docs/DEVIATIONS.md, "Numbers
-// in display files").
+// Like the platform's formatted scan, an overlong number wraps modulo 2^32 (computed unsigned, so
+// without undefined behaviour); this is also how the "%lu" the writer uses for negative values
+// reads back.
 int scanIntegers(std::string_view text, int32_t* out, int count) {
     size_t pos = 0;
     int scanned = 0;
@@ -282,17 +282,11 @@ int scanIntegers(std::string_view text, int32_t* out, int count) {
         if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') {
             break;
         }
-        int64_t n = 0;
+        uint32_t n = 0;
         for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-            n = n * 10 + (text[pos] - '0');
-            if (n > int64_t(std::numeric_limits<int32_t>::max()) + 1) {
-                n = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-            }
+            n = n * 10u + uint32_t(text[pos] - '0');
         }
-        n = negative ? -n : n;
-        out[scanned++] = n > std::numeric_limits<int32_t>::max()
-                             ? std::numeric_limits<int32_t>::max()
-                             : int32_t(n);
+        out[scanned++] = int32_t(negative ? 0u - n : n);
     }
     return scanned;
 }

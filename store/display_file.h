@@ -20,7 +20,7 @@ std::string makeSafeDisplayName(std::string_view name);
 
 // Scans up to `count` decimal integers separated by white space (each with an optional sign) from
 // the start of text, as the platform's formatted scan did; stops at the first field that does not
-// scan and returns how many did. Overlong numbers saturate.
+// scan and returns how many did. Overlong numbers wrap modulo 2^32, as the platform's did.
 int scanIntegers(std::string_view text, int32_t* out, int count);
 
 // Writes the running display into "<folder>/<name>.VVX". `name` is made safe in place (the display

@@ -1,7 +1,6 @@
 #include "store/display_load.h"
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <thread>
 
@@ -90,26 +89,12 @@ bool sameNameNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int32_t saturatingMul(int32_t a, int32_t b) {
-    const int64_t r = int64_t(a) * int64_t(b);
-    if (r > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (r < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(r);
+int32_t wrappingMul(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) * uint32_t(b));
 }
 
-int32_t saturatingAdd(int32_t a, int32_t b) {
-    const int64_t r = int64_t(a) + int64_t(b);
-    if (r > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (r < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(r);
+int32_t wrappingAdd(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
 }
 
 }  // namespace vivix

@@ -30,8 +30,9 @@ void copyField(char* field, size_t size, std::string_view text);
 // ASCII comparison without case (section, key and folder names).
 bool sameNameNoCase(std::string_view a, std::string_view b);
 
-// a * b and a + b on 32-bit values, saturating instead of overflowing.
-int32_t saturatingMul(int32_t a, int32_t b);
-int32_t saturatingAdd(int32_t a, int32_t b);
+// a * b and a + b on 32-bit values, wrapping as the platform's arithmetic did (computed
+// unsigned, so without undefined behaviour).
+int32_t wrappingMul(int32_t a, int32_t b);
+int32_t wrappingAdd(int32_t a, int32_t b);
 
 }  // namespace vivix

@@ -115,7 +115,7 @@ void convertShifted(Store& store, const RegKey& key, int32_t shifted, PaletteSet
         }
         PaletteControl& density = controls[kPaletteDensity];
         density.rangeLo = density.source;
-        density.rangeHi = saturatingAdd(density.source, 4);
+        density.rangeHi = wrappingAdd(density.source, 4);
         density.source = 1;
         int32_t oldSource = 0;
         readNumber(reg, key, prefix + "Source", oldSource);
@@ -127,7 +127,7 @@ void convertShifted(Store& store, const RegKey& key, int32_t shifted, PaletteSet
             readNumber(reg, key, prefix + "ScaleHi", scale.rangeHi);
             readNumber(reg, key, prefix + "Sense", scale.sense);
         }
-        controls[kPaletteRampDecay].rangeLo = saturatingMul(controls[kPaletteRampDecay].rangeLo, 3);
+        controls[kPaletteRampDecay].rangeLo = wrappingMul(controls[kPaletteRampDecay].rangeLo, 3);
         int32_t together = 0;
         readNumber(reg, key, "Together", together);
         if (together != 0) {

@@ -92,7 +92,8 @@ TEST(ScanIntegersTest, FieldsThatDoNotScanKeepTheirDefaults) {
         {"3 x 5", 1, {3, -2, -3, -4, -5}},
         {"abc", 0, {-1, -2, -3, -4, -5}},
         {"", 0, {-1, -2, -3, -4, -5}},
-        {"99999999999 -99999999999", 2, {INT32_MAX, INT32_MIN, -3, -4, -5}},
+        // Overlong numbers wrap as the platform's scan did, so "%lu" of -91 reads back as -91.
+        {"4294967205 -4294967297 2147483648", 3, {-91, -1, INT32_MIN, -4, -5}},
         {"12abc 4", 1, {12, -2, -3, -4, -5}},
     };
     for (const auto& c : cases) {
