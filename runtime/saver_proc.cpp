@@ -95,7 +95,9 @@ void onDestroy(SaverRuntime& rt) {
 bool onClose(SaverRuntime& rt, SaverFrame& frame, const Message& m) {
     if (rt.options.previewMode && !m.forced)
         return false;
-    if (!rt.closeRequested && !m.forced)
+    // An ordinary window (-window, our own mode) is also closed through its close button.
+    const bool userClose = m.forced || frame.options.mode == FrameMode::Window;
+    if (!rt.closeRequested && !userClose)
         return true;
     if (!passwordCheck(rt))
         return true;

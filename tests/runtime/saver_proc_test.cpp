@@ -221,21 +221,36 @@ TEST_F(SaverProc, MouseMovesWithoutAModeChangeUseTheFrameThreshold) {
     EXPECT_FALSE(closePosted());
 }
 
-TEST_F(SaverProc, CloseNeedsARequestUnlessInPreview) {
-    create();
-    send(MessageKind::Close);
-    EXPECT_TRUE(frame.alive) << "a close nobody asked for is ignored";
-    rt->closeRequested = true;
-    send(MessageKind::Close);
-    EXPECT_FALSE(frame.alive);
-    EXPECT_EQ(rt->block->saverCount, 0u);
-}
-
-TEST_F(SaverProc, PreviewClosesThroughTheDefaultProcedure) {
-    rt->options.previewMode = true;
-    create();
-    send(MessageKind::Close);
-    EXPECT_FALSE(frame.alive);
+TEST_F(SaverProc, CloseNeedsARequestUnlessInPreviewOrAWindow) {
+    struct Case {
+        const char* what;
+        bool preview;
+        FrameMode mode;
+        bool closeRequested;
+        bool forced;
+        bool closes;
+    } cases[] = {
+        {"nobody asked", false, FrameMode::FullScreen, false, false, false},
+        {"a key asked", false, FrameMode::FullScreen, true, false, true},
+        {"the frame ends regardless", false, FrameMode::FullScreen, false, true, true},
+        {"preview: the default procedure", true, FrameMode::Child, false, false, true},
+        {"close button of an ordinary window", false, FrameMode::Window, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt->options.previewMode = c.preview;
+        frame.options.mode = c.mode;
+        frame.alive = true;
+        create();
+        rt->closeRequested = c.closeRequested;
+        Message m = makeMessage(MessageKind::Close);
+        m.forced = c.forced;
+        dispatchFrameMessage(frame, m);
+        EXPECT_EQ(frame.alive, !c.closes);
+        EXPECT_EQ(rt->block->saverCount, c.closes ? 0u : 1u);
+        if (frame.alive)
+            destroySaverWindow(frame);
+    }
 }
 
 TEST_F(SaverProc, DisplayFileOnTheCommandLineIsTestRunAndRemovedAfterwards) {
