@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "framework/module_instance.h"
 
@@ -12,6 +13,7 @@ namespace vivix {
 
 struct Clock;           // platform/clock.h
 struct SoundSyncBlock;  // framework/sound_sync_block.h
+struct RandomPlay;      // sequencing/random_play.h
 
 inline constexpr int kOverlayBoxCount = 4;
 
@@ -75,6 +77,10 @@ struct Framework {
 
     // Releases a plug-in library an instance owns (set by the plug-in binding; null: none).
     void (*releasePluginLibrary)(void* library) = nullptr;
+
+    // The Random module's play state, made by registerSequencingKinds (null: the Random kind
+    // makes no choice). It outlives every drawing thread of this record. Drawing thread.
+    std::shared_ptr<RandomPlay> randomPlay;
 };
 
 // Makes `kind` creatable with the given entry table (its DoAbout is ignored; built-in kinds have
