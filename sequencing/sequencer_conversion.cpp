@@ -1,0 +1,25 @@
+// The Sequencer kind is a marker: a display holding it is a sequence, which the saver plays with
+// a Random instance in the sequence mode put in its place when drawing starts.
+#include "framework/module_lists.h"
+#include "sequencing/random_play.h"
+#include "sequencing/sequencing_kinds.h"
+
+namespace vivix {
+
+bool convertSequencerDisplay(Framework& fw) {
+    if (fw.kindActive[kModuleSequencer] == 0) {
+        return false;
+    }
+    addModuleInstance(fw, kModuleRandom);
+    // The first Random instance plays the list: the new one, unless the display held one.
+    if (ModuleInstance* random = fw.moduleLists[kModuleRandom]; random != nullptr) {
+        random->value[0] = kRandomSequence;
+        random->maximum[0] = kRandomSequence;
+    }
+    fw.kindActive[kModuleRandom] = 1;
+    fw.kindActive[kModuleSequencer] = 0;
+    freeModuleList(fw, kModuleSequencer);
+    return true;
+}
+
+}  // namespace vivix
