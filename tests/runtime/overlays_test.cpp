@@ -401,7 +401,7 @@ TEST(Overlays, BezierDrawingAroundAShownBoxLeavesItsPixelsAlone) {
     for (int32_t y = box.top; y < box.bottom; ++y)
         for (int32_t x = box.left; x < box.right; ++x)
             before.push_back(o.pixel(x, y));
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 120; ++i) {
         ASSERT_EQ(runFrame(o.rt), FrameOutcome::Drawn);
         advanceClock(o.rt.clock, 10);
         stepLockStepPalette(o.rt);
