@@ -6,6 +6,7 @@
 #include "framework/module_lists.h"
 #include "modules/builtin_kinds.h"
 #include "palette/palette_engine.h"
+#include "sequencing/sequencing_kinds.h"
 #include "store/settings_key.h"
 
 namespace vivix {
@@ -19,6 +20,7 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
         initRealClock(rt.clock);
     rt.fw.clock = &rt.clock;
     registerBuiltinKinds(rt.fw);
+    registerSequencingKinds(rt.fw, &rt.store);
     rt.store.registry = options.registry;
     rt.store.framework = &rt.fw;
     rt.block = &rt.ownBlock;
