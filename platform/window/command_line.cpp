@@ -164,8 +164,11 @@ std::string usageText() {
            "  SIGTERM ends the saver.\n"
            "\n"
            "Tools:\n"
-           "  --render DISPLAY --size WxH --frames N [--seed S] [--ms-per-frame M] --out FILE\n"
-           "                      play a display headless and write the last frame (.bmp/.png)\n"
+           "  --render DISPLAY|--kind NAME [--set \"Control Name=N\"]... [--size WxH]\n"
+           "           [--frames N] [--seed S] [--ms-per-frame M] --out FILE.bmp|FILE.png\n"
+           "                      play a saved display (a name or a .VVX file), or one\n"
+           "                      instance of a built-in kind, headless on a virtual clock and\n"
+           "                      write the last frame; the same arguments give the same file\n"
            "  --registry ...      print and edit the settings store\n"
            "  --help              show this text\n";
 }
