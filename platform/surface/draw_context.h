@@ -9,6 +9,7 @@
 #include "platform/surface/font.h"
 #include "platform/surface/geometry.h"
 #include "platform/surface/path.h"
+#include "platform/surface/raster_scratch.h"
 #include "platform/surface/region.h"
 #include "platform/surface/surface.h"
 
@@ -94,6 +95,7 @@ struct DrawContext {
     std::vector<uint32_t> freeObjects;  // indices of free entries
     Font stockFont;                     // the stock variable font, loaded on first use
     bool stockFontLoaded = false;
+    RasterScratch scratch;  // the rasterisers' reusable working memory
 };
 
 // Binds the context to a surface with the platform's defaults: black pen, white brush, stock

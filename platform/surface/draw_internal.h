@@ -33,9 +33,6 @@ void paintLine(const SpanPainter& p, const Box64& box, int64_t x1, int64_t y1, i
 
 // ---- curves ----
 
-struct PointD {
-    double x = 0, y = 0;
-};
 // Appends the flattened cubic Bezier p0..p3 to out, without p0 (always the same points for the
 // same input).
 void flattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, std::vector<PointD>& out);
@@ -45,21 +42,15 @@ void ellipseOutline(int64_t l, int64_t t, int64_t r, int64_t b, std::vector<Poin
 
 // ---- pens ----
 
-struct StrokeFigure {
-    std::vector<PointD> points;
-    bool closed = false;
-};
-
-// The pixels a wide pen covers along the figures, one list of sorted disjoint spans per row for
-// rows [top, top + rows.size()), limited to the box.
-struct StrokeMask {
-    int64_t top = 0;
-    std::vector<std::vector<int64_t>> rows;
-    const std::vector<int64_t>& row(int64_t y) const;
-};
-StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t width,
-                           const Box64& box);
+// Makes `mask` the pixels a wide pen covers along the figures (every segment with round ends),
+// limited to the box; the mask's storage is reused.
+void buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t width, const Box64& box,
+                     StrokeMask& mask);
 void paintMask(const SpanPainter& p, const StrokeMask& mask);
+// Paints the wide pen's pixels along the figures, each once (a lone segment needs no mask;
+// otherwise `mask` is built and painted).
+void paintStroke(const SpanPainter& p, const std::vector<StrokeFigure>& figures, int32_t width,
+                 const Box64& box, StrokeMask& mask);
 
 inline bool penDraws(const Pen& pen) {
     return pen.style != PenStyle::Null;

@@ -56,30 +56,38 @@ void ellipseOutline(int64_t l, int64_t t, int64_t r, int64_t b, std::vector<Poin
 void polygon(DrawContext& dc, const Point* points, size_t count) {
     if (!points || count < 2)
         return;
-    std::vector<PointD> outline;
-    outline.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        outline.push_back(PointD{double(points[i].x), double(points[i].y)});
+    RasterScratch& scratch = dc.scratch;
     if (recordingPath(dc)) {
+        std::vector<PointD> outline;
+        for (size_t i = 0; i < count; ++i)
+            outline.push_back(PointD{double(points[i].x), double(points[i].y)});
         pathAddClosedFigure(dc, outline);
         return;
     }
     Box64 box = clipBox64(dc);
     const Pen& pen = selectedPen(dc);
-    std::vector<StrokeFigure> figures{StrokeFigure{std::move(outline), true}};
-    StrokeMask mask;
-    if (isWidePen(pen))
-        mask = buildStrokeMask(figures, pen.width, box);
+    bool wide = isWidePen(pen);
+    std::vector<StrokeFigure>& figures = scratch.figures;
+    if (penDraws(pen)) {
+        figures.resize(1);
+        figures[0].closed = true;
+        figures[0].points.clear();
+        for (size_t i = 0; i < count; ++i)
+            figures[0].points.push_back(PointD{double(points[i].x), double(points[i].y)});
+    }
+    if (wide)
+        buildStrokeMask(figures, pen.width, box, scratch.mask);
     SpanPainter brush = brushPainter(dc);
     if (!paintsNothing(brush) && count >= 3) {
-        std::vector<ScanEdge> edges;
+        std::vector<ScanEdge>& edges = scratch.edges;
+        edges.clear();
         addScanPolygon(edges, points, count);
-        FillTarget target{&brush, isWidePen(pen) ? &mask : nullptr};
-        scanEdges(edges, dc.polyFillMode, box.top, box.bottom, fillSink, &target);
+        FillTarget target{&brush, wide ? &scratch.mask : nullptr};
+        scanEdges(edges, dc.polyFillMode, box.top, box.bottom, fillSink, &target, scratch);
     }
-    if (isWidePen(pen))
-        paintMask(penPainter(dc), mask);
-    else
+    if (wide)
+        paintMask(penPainter(dc), scratch.mask);
+    else if (penDraws(pen))
         strokeFigures(dc, figures);
 }
 
@@ -103,7 +111,8 @@ void rectangle(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_
     }
     SpanPainter penP = penPainter(dc);
     if (isWidePen(pen)) {
-        StrokeMask mask = buildStrokeMask({StrokeFigure{rectOutline(b), true}}, pen.width, box);
+        StrokeMask& mask = dc.scratch.mask;
+        buildStrokeMask({StrokeFigure{rectOutline(b), true}}, pen.width, box, mask);
         for (int64_t y = std::max(y0, b.t + 1); y < std::min(y1, b.b - 1); ++y)
             paintSpanExcept(brush, y, b.l + 1, b.r - 1, mask.row(y));
         paintMask(penP, mask);
@@ -144,13 +153,15 @@ void ellipse(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t 
         return;
     }
     SpanPainter penP = penPainter(dc);
-    StrokeMask mask;
+    StrokeMask& mask = dc.scratch.mask;
     bool wide = isWidePen(pen);
     if (wide) {
-        StrokeFigure f;
-        f.closed = true;
-        ellipseOutline(b.l, b.t, b.r, b.b, f.points);
-        mask = buildStrokeMask({f}, pen.width, box);
+        std::vector<StrokeFigure>& figures = dc.scratch.figures;
+        figures.resize(1);
+        figures[0].closed = true;
+        figures[0].points.clear();
+        ellipseOutline(b.l, b.t, b.r, b.b, figures[0].points);
+        buildStrokeMask(figures, pen.width, box, mask);
     }
     for (int64_t y = y0; y < y1; ++y) {
         if (!ellipseRow(b.l, b.t, b.r, b.b, y, &x0, &x1))

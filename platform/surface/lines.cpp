@@ -170,7 +170,7 @@ void strokeFigures(DrawContext& dc, const std::vector<StrokeFigure>& figures) {
         return;
     Box64 box = clipBox64(dc);
     if (isWidePen(pen)) {
-        paintMask(p, buildStrokeMask(figures, pen.width, box));
+        paintStroke(p, figures, pen.width, box, dc.scratch.mask);
         return;
     }
     for (const StrokeFigure& f : figures) {
@@ -209,9 +209,12 @@ void lineTo(DrawContext& dc, int32_t x, int32_t y) {
         pathLineTo(dc.path, PointF{float(x), float(y)});
         return;
     }
-    StrokeFigure f;
-    f.points = {PointD{double(from.x), double(from.y)}, PointD{double(x), double(y)}};
-    strokeFigures(dc, {f});
+    std::vector<StrokeFigure>& figures = dc.scratch.figures;
+    figures.resize(1);
+    figures[0].closed = false;
+    figures[0].points.assign(
+        {PointD{double(from.x), double(from.y)}, PointD{double(x), double(y)}});
+    strokeFigures(dc, figures);
 }
 
 void polyline(DrawContext& dc, const Point* points, size_t count) {
@@ -223,11 +226,13 @@ void polyline(DrawContext& dc, const Point* points, size_t count) {
             pathLineTo(dc.path, PointF{float(points[i].x), float(points[i].y)});
         return;
     }
-    StrokeFigure f;
-    f.points.reserve(count);
+    std::vector<StrokeFigure>& figures = dc.scratch.figures;
+    figures.resize(1);
+    figures[0].closed = false;
+    figures[0].points.clear();
     for (size_t i = 0; i < count; ++i)
-        f.points.push_back(PointD{double(points[i].x), double(points[i].y)});
-    strokeFigures(dc, {f});
+        figures[0].points.push_back(PointD{double(points[i].x), double(points[i].y)});
+    strokeFigures(dc, figures);
 }
 
 static double dist2(PointD a, PointD b) {
@@ -278,14 +283,17 @@ void polyBezier(DrawContext& dc, const Point* points, size_t count) {
         return;
     }
     // Flattened points are rounded to pixels; repeats would only add empty segments.
-    StrokeFigure rounded;
+    std::vector<StrokeFigure>& figures = dc.scratch.figures;
+    figures.resize(1);
+    figures[0].closed = false;
+    std::vector<PointD>& rounded = figures[0].points;
+    rounded.clear();
     for (const PointD& q : f.points) {
         PointD r{double(roundCoord(q.x)), double(roundCoord(q.y))};
-        if (rounded.points.empty() || rounded.points.back().x != r.x ||
-            rounded.points.back().y != r.y)
-            rounded.points.push_back(r);
+        if (rounded.empty() || rounded.back().x != r.x || rounded.back().y != r.y)
+            rounded.push_back(r);
     }
-    strokeFigures(dc, {rounded});
+    strokeFigures(dc, figures);
 }
 
 }  // namespace vivix

@@ -116,15 +116,16 @@ static bool drawPath(DrawContext& dc, bool fill, bool stroke) {
     const Pen& pen = selectedPen(dc);
     Box64 box = clipBox64(dc);
     bool wide = stroke && isWidePen(pen);
-    StrokeMask mask;
+    StrokeMask& mask = dc.scratch.mask;
     if (wide)
-        mask = buildStrokeMask(figures, pen.width, box);
+        buildStrokeMask(figures, pen.width, box, mask);
     if (fill) {
         SpanPainter brush = brushPainter(dc);
         if (!paintsNothing(brush)) {
             std::vector<ScanEdge> edges = pathEdges(path);
             MaskedFill target{&brush, wide ? &mask : nullptr};
-            scanEdges(edges, dc.polyFillMode, box.top, box.bottom, maskedFillSink, &target);
+            scanEdges(edges, dc.polyFillMode, box.top, box.bottom, maskedFillSink, &target,
+                      dc.scratch);
         }
     }
     if (wide)
@@ -155,7 +156,8 @@ static Region regionOfPath(const Path& path, FillMode mode, int64_t rowMin, int6
         static_cast<RegionBuilder*>(self)->addSpan(y, std::max<int64_t>(x0, -kRegionLimit),
                                                    std::min<int64_t>(x1, kRegionLimit));
     };
-    scanEdges(edges, mode, rowMin, rowMax, sink, &builder);
+    RasterScratch scratch;
+    scanEdges(edges, mode, rowMin, rowMax, sink, &builder, scratch);
     builder.finish();
     return builder.region;
 }

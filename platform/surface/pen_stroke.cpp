@@ -1,5 +1,6 @@
 // Wide pens: the whole stroke (every segment with round ends) becomes one span mask first, so
 // each covered pixel is painted once even where segments overlap (invert mode inverts once).
+// Each segment's rows are worked out analytically; a lone segment is painted row by row.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,13 +8,6 @@
 #include "platform/surface/draw_internal.h"
 
 namespace vivix {
-
-const std::vector<int64_t>& StrokeMask::row(int64_t y) const {
-    static const std::vector<int64_t> kNone;
-    if (y < top || y - top >= int64_t(rows.size()))
-        return kNone;
-    return rows[size_t(y - top)];
-}
 
 namespace {
 
@@ -25,7 +19,7 @@ struct Interval {
 };
 
 // Narrows `iv` to the X with lo <= coef * X <= hi.
-void constrain(Interval& iv, double coef, double lo, double hi) {
+inline void constrain(Interval& iv, double coef, double lo, double hi) {
     if (coef == 0) {
         if (lo > 0 || hi < 0)
             iv = Interval{1, 0};
@@ -38,33 +32,53 @@ void constrain(Interval& iv, double coef, double lo, double hi) {
     iv.hi = std::min(iv.hi, b);
 }
 
-// Pixel centres of row y within distance r of the segment p0 -> p1: the capsule is convex, so
-// its row is one interval, the hull of the rows of its two end discs and its body.
-bool capsuleRow(PointD p0, PointD p1, double r, double y, double& lo, double& hi) {
-    lo = kInf;
-    hi = -kInf;
-    for (const PointD& c : {p0, p1}) {
-        double dy = y - c.y;
-        if (std::fabs(dy) <= r) {
-            double half = std::sqrt(r * r - dy * dy);
-            lo = std::min(lo, c.x - half);
-            hi = std::max(hi, c.x + half);
-        }
+// A segment's capsule: the pixel centres within distance r of p0 -> p1, with what every row of
+// it needs worked out once.
+struct Capsule {
+    PointD p0, p1;
+    double r = 0, r2 = 0;
+    double dx = 0, dy = 0, len2 = 0, rl = 0;
+    Capsule(PointD a, PointD b, double radius) : p0(a), p1(b), r(radius), r2(radius * radius) {
+        dx = p1.x - p0.x;
+        dy = p1.y - p0.y;
+        len2 = dx * dx + dy * dy;
+        rl = r * std::sqrt(len2);
     }
-    double dx = p1.x - p0.x, dy = p1.y - p0.y;
-    double len2 = dx * dx + dy * dy;
-    if (len2 > 0) {
-        double ry = y - p0.y;
-        Interval iv;  // in X - p0.x
-        constrain(iv, dx, -ry * dy, len2 - ry * dy);
-        double rl = r * std::sqrt(len2);
-        constrain(iv, dy, ry * dx - rl, ry * dx + rl);
-        if (!iv.empty()) {
-            lo = std::min(lo, p0.x + iv.lo);
-            hi = std::max(hi, p0.x + iv.hi);
+    // The capsule is convex, so its row y is one interval, the hull of the rows of its two end
+    // discs and its body.
+    bool row(double y, double& lo, double& hi) const {
+        lo = kInf;
+        hi = -kInf;
+        for (const PointD& c : {p0, p1}) {
+            double d = y - c.y;
+            if (std::fabs(d) <= r) {
+                double half = std::sqrt(r2 - d * d);
+                lo = std::min(lo, c.x - half);
+                hi = std::max(hi, c.x + half);
+            }
         }
+        if (len2 > 0) {
+            double ry = y - p0.y;
+            Interval iv;  // in X - p0.x
+            constrain(iv, dx, -ry * dy, len2 - ry * dy);
+            constrain(iv, dy, ry * dx - rl, ry * dx + rl);
+            if (!iv.empty()) {
+                lo = std::min(lo, p0.x + iv.lo);
+                hi = std::max(hi, p0.x + iv.hi);
+            }
+        }
+        return lo <= hi;
     }
-    return lo <= hi;
+};
+
+// ceil and floor of values well inside the int64 range, without a library call.
+inline int64_t ceilToInt(double v) {
+    int64_t t = int64_t(v);
+    return t + (double(t) < v ? 1 : 0);
+}
+inline int64_t floorToInt(double v) {
+    int64_t t = int64_t(v);
+    return t - (double(t) > v ? 1 : 0);
 }
 
 // Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
@@ -95,101 +109,180 @@ bool clipSegment(PointD& a, PointD& b, double left, double top, double right, do
     return true;
 }
 
-}  // namespace
+// Where a wide pen's figures land: the pen's radius and offset, the rows the figures can reach
+// and the box segments are cut to.
+struct StrokeFrame {
+    double shift = 0, r = 0;
+    double cl = 0, cr = 0, ct = 0, cb = 0;
+    int64_t rowTop = 0, rowEnd = 0;
+    Box64 box;
+};
 
-StrokeMask buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t width,
-                           const Box64& box) {
-    StrokeMask mask;
+// False when the figures can reach no row of the box.
+bool strokeFrame(const std::vector<StrokeFigure>& figures, int32_t width, const Box64& box,
+                 StrokeFrame& f) {
     if (box.left >= box.right || box.top >= box.bottom || width <= 0)
-        return mask;
+        return false;
+    f.box = box;
     // Odd widths centre on the pixel the thin line would draw, even widths on the pixel corner
     // before it, so that a width-w pen covers w rows or columns.
-    double shift = (width % 2 == 0) ? -0.5 : 0.0;
-    double r = width / 2.0;
-    double margin = r + 2;
-    double cl = double(box.left) - margin, cr = double(box.right) + margin;
-    double ct = double(box.top) - margin, cb = double(box.bottom) + margin;
+    f.shift = (width % 2 == 0) ? -0.5 : 0.0;
+    f.r = width / 2.0;
+    double margin = f.r + 2;
+    f.cl = double(box.left) - margin;
+    f.cr = double(box.right) + margin;
+    f.ct = double(box.top) - margin;
+    f.cb = double(box.bottom) + margin;
     // Rows only as far as the figures reach, so a short stroke costs only its own rows.
-    double minY = cb, maxY = ct;
-    for (const StrokeFigure& f : figures)
-        for (const PointD& p : f.points)
+    double minY = f.cb, maxY = f.ct;
+    for (const StrokeFigure& fig : figures)
+        for (const PointD& p : fig.points)
             if (std::isfinite(p.y)) {
-                minY = std::min(minY, p.y + shift);
-                maxY = std::max(maxY, p.y + shift);
+                minY = std::min(minY, p.y + f.shift);
+                maxY = std::max(maxY, p.y + f.shift);
             }
-    int64_t rowTop = std::max<int64_t>(box.top, int64_t(std::floor(std::max(minY, ct) - r)));
-    int64_t rowEnd = std::min<int64_t>(box.bottom, int64_t(std::ceil(std::min(maxY, cb) + r)) + 1);
-    if (rowTop >= rowEnd)
-        return mask;
-    mask.top = rowTop;
-    mask.rows.resize(size_t(rowEnd - rowTop));
+    f.rowTop = std::max<int64_t>(box.top, floorToInt(std::max(minY, f.ct) - f.r));
+    f.rowEnd = std::min<int64_t>(box.bottom, ceilToInt(std::min(maxY, f.cb) + f.r) + 1);
+    return f.rowTop < f.rowEnd;
+}
 
-    auto addSegment = [&](PointD a, PointD b) {
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
-            !std::isfinite(b.y))
-            return;
-        a = PointD{a.x + shift, a.y + shift};
-        b = PointD{b.x + shift, b.y + shift};
-        if (!clipSegment(a, b, cl, ct, cr, cb))
-            return;
-        int64_t y0 = std::max<int64_t>(rowTop, int64_t(std::ceil(std::min(a.y, b.y) - r)));
-        int64_t y1 = std::min<int64_t>(rowEnd - 1, int64_t(std::floor(std::max(a.y, b.y) + r)));
-        for (int64_t y = y0; y <= y1; ++y) {
-            double lo, hi;
-            if (!capsuleRow(a, b, r, double(y), lo, hi))
-                continue;
-            // Clamped first: a nearly degenerate segment can give a far-off bound.
-            lo = std::clamp(lo, cl, cr);
-            hi = std::clamp(hi, cl, cr);
-            int64_t x0 = std::max<int64_t>(box.left, int64_t(std::ceil(lo - 1e-9)));
-            int64_t x1 = std::min<int64_t>(box.right, int64_t(std::floor(hi + 1e-9)) + 1);
-            if (x0 < x1) {
-                auto& row = mask.rows[size_t(y - rowTop)];
-                row.push_back(x0);
-                row.push_back(x1);
-            }
-        }
-    };
+// Calls emit(y, x0, x1) for the pixels of each row the segment's capsule covers, rows
+// ascending.
+template <typename Emit>
+void segmentSpans(const StrokeFrame& f, PointD a, PointD b, Emit&& emit) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        return;
+    a = PointD{a.x + f.shift, a.y + f.shift};
+    b = PointD{b.x + f.shift, b.y + f.shift};
+    if (!clipSegment(a, b, f.cl, f.ct, f.cr, f.cb))
+        return;
+    int64_t y0 = std::max<int64_t>(f.rowTop, ceilToInt(std::min(a.y, b.y) - f.r));
+    int64_t y1 = std::min<int64_t>(f.rowEnd - 1, floorToInt(std::max(a.y, b.y) + f.r));
+    Capsule c(a, b, f.r);
+    for (int64_t y = y0; y <= y1; ++y) {
+        double lo, hi;
+        if (!c.row(double(y), lo, hi))
+            continue;
+        // Clamped first: a nearly degenerate segment can give a far-off bound.
+        lo = std::clamp(lo, f.cl, f.cr);
+        hi = std::clamp(hi, f.cl, f.cr);
+        int64_t x0 = std::max<int64_t>(f.box.left, ceilToInt(lo - 1e-9));
+        int64_t x1 = std::min<int64_t>(f.box.right, floorToInt(hi + 1e-9) + 1);
+        if (x0 < x1)
+            emit(y, x0, x1);
+    }
+}
+
+// Calls segment(a, b) for every segment of the figures (a lone point is a segment to itself).
+template <typename Segment>
+void forSegments(const std::vector<StrokeFigure>& figures, Segment&& segment) {
     for (const StrokeFigure& f : figures) {
         size_t n = f.points.size();
         if (n == 0)
             continue;
         if (n == 1) {
-            addSegment(f.points[0], f.points[0]);
+            segment(f.points[0], f.points[0]);
             continue;
         }
         size_t segments = f.closed ? n : n - 1;
         for (size_t i = 0; i < segments; ++i)
-            addSegment(f.points[i], f.points[(i + 1) % n]);
+            segment(f.points[i], f.points[(i + 1) % n]);
     }
-    // Sort and merge each row's spans so that every pixel appears once.
-    std::vector<std::pair<int64_t, int64_t>> spans;
-    for (auto& row : mask.rows) {
-        if (row.size() <= 2)
-            continue;
-        spans.clear();
-        for (size_t i = 0; i + 1 < row.size(); i += 2)
-            spans.emplace_back(row[i], row[i + 1]);
-        std::sort(spans.begin(), spans.end());
-        row.clear();
-        for (const auto& [a, b] : spans) {
-            if (!row.empty() && a <= row.back())
-                row.back() = std::max(row.back(), b);
-            else {
-                row.push_back(a);
-                row.push_back(b);
+}
+
+}  // namespace
+
+void buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t width, const Box64& box,
+                     StrokeMask& mask) {
+    mask.top = 0;
+    mask.rows = 0;
+    mask.rowStart.assign(1, 0);
+    mask.xs.clear();
+    StrokeFrame f;
+    if (!strokeFrame(figures, width, box, f))
+        return;
+    mask.top = f.rowTop;
+    mask.rows = size_t(f.rowEnd - f.rowTop);
+    // Spans as the segments give them, then sorted into rows by counting.
+    std::vector<int64_t>& raw = mask.raw;
+    raw.clear();
+    std::vector<size_t>& start = mask.rowStart;
+    start.assign(mask.rows + 1, 0);
+    forSegments(figures, [&](PointD a, PointD b) {
+        segmentSpans(f, a, b, [&](int64_t y, int64_t x0, int64_t x1) {
+            int64_t row = y - f.rowTop;
+            raw.push_back(row);
+            raw.push_back(x0);
+            raw.push_back(x1);
+            ++start[size_t(row) + 1];
+        });
+    });
+    for (size_t i = 0; i < mask.rows; ++i)
+        start[i + 1] += start[i];
+    std::vector<size_t>& cursor = mask.rowCursor;
+    cursor.assign(start.begin(), start.end() - 1);
+    std::vector<int64_t>& xs = mask.xs;
+    xs.resize(2 * start[mask.rows]);
+    for (size_t i = 0; i + 2 < raw.size(); i += 3) {
+        size_t at = 2 * cursor[size_t(raw[i])]++;
+        xs[at] = raw[i + 1];
+        xs[at + 1] = raw[i + 2];
+    }
+    // Sort and merge each row's spans so that every pixel appears once; rows only shrink, so
+    // the merged rows are packed to the front in place.
+    size_t out = 0;
+    for (size_t row = 0; row < mask.rows; ++row) {
+        size_t b = 2 * start[row], e = 2 * start[row + 1];
+        start[row] = out;
+        for (size_t i = b + 2; i < e; i += 2) {
+            int64_t x0 = xs[i], x1 = xs[i + 1];
+            size_t j = i;
+            while (j > b && (xs[j - 2] > x0 || (xs[j - 2] == x0 && xs[j - 1] > x1))) {
+                xs[j] = xs[j - 2];
+                xs[j + 1] = xs[j - 1];
+                j -= 2;
+            }
+            xs[j] = x0;
+            xs[j + 1] = x1;
+        }
+        size_t rowBegin = out;
+        for (size_t i = b; i < e; i += 2) {
+            if (out > rowBegin && xs[i] <= xs[out - 1]) {
+                xs[out - 1] = std::max(xs[out - 1], xs[i + 1]);
+            } else {
+                xs[out] = xs[i];
+                xs[out + 1] = xs[i + 1];
+                out += 2;
             }
         }
     }
-    return mask;
+    start[mask.rows] = out;
+    xs.resize(out);
 }
 
 void paintMask(const SpanPainter& p, const StrokeMask& mask) {
-    for (size_t i = 0; i < mask.rows.size(); ++i) {
-        const auto& row = mask.rows[i];
+    for (size_t i = 0; i < mask.rows; ++i) {
+        std::span<const int64_t> row = mask.row(mask.top + int64_t(i));
         for (size_t j = 0; j + 1 < row.size(); j += 2)
             paintSpan(p, mask.top + int64_t(i), row[j], row[j + 1]);
     }
+}
+
+void paintStroke(const SpanPainter& p, const std::vector<StrokeFigure>& figures, int32_t width,
+                 const Box64& box, StrokeMask& mask) {
+    // One segment (or a lone point) covers each row with one span: no mask needed.
+    if (figures.size() == 1 && !figures[0].closed && figures[0].points.size() <= 2) {
+        StrokeFrame f;
+        if (!strokeFrame(figures, width, box, f))
+            return;
+        forSegments(figures, [&](PointD a, PointD b) {
+            segmentSpans(f, a, b,
+                         [&](int64_t y, int64_t x0, int64_t x1) { paintSpan(p, y, x0, x1); });
+        });
+        return;
+    }
+    buildStrokeMask(figures, width, box, mask);
+    paintMask(p, mask);
 }
 
 }  // namespace vivix

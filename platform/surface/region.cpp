@@ -52,7 +52,8 @@ Region createPolyPolygonRegion(const Point* points, const int32_t* counts, size_
         static_cast<RegionBuilder*>(self)->addSpan(y, std::max<int64_t>(x0, -kRegionLimit),
                                                    std::min<int64_t>(x1, kRegionLimit));
     };
-    scanEdges(edges, mode, -kRegionLimit, kRegionLimit, sink, &builder);
+    RasterScratch scratch;
+    scanEdges(edges, mode, -kRegionLimit, kRegionLimit, sink, &builder, scratch);
     builder.finish();
     return builder.region;
 }

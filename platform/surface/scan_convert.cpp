@@ -42,8 +42,145 @@ void addScanPolygon(std::vector<ScanEdge>& edges, const Point* points, size_t co
     }
 }
 
+// The crossing of an edge with the sample line of a row, as every fill has computed it.
+static double crossingAt(const ScanEdge& e, double sample) {
+    double t = (sample - e.yTop) / (e.yBottom - e.yTop);
+    return e.xTop + t * (e.xBottom - e.xTop);
+}
+
+// Whole-pixel edges within +-2^22 are stepped exactly. The crossing formula above then errs by
+// less than 2^-28 of a pixel, while a crossing that does not lie on a pixel centre is at least
+// 2^-24 away from one, so both give the same pixel; on a centre the formula decides.
+static constexpr double kStepLimit = 4194304.0;
+
+static bool steppable(const ScanEdge& e) {
+    for (double v : {e.xTop, e.yTop, e.xBottom, e.yBottom})
+        if (!(std::fabs(v) <= kStepLimit) || double(int64_t(v)) != v)
+            return false;
+    return true;
+}
+
+// Sets the edge's crossing for row y: q = ceil(n / den) with n = (2 (y - yTop) + 1) dx - dy and
+// den = 2 dy, the offset of the first pixel centre at or right of the crossing.
+static void startStep(StepEdge& e, int64_t y) {
+    int64_t n = (2 * (y - e.yTop) + 1) * e.dx - e.dy;
+    e.q = n / e.den;
+    if (n % e.den != 0 && n > 0)
+        ++e.q;
+    e.rem = e.q * e.den - n;
+    e.x = e.rem == 0 ? firstCentreAtOrAfter(crossingAt(*e.source, double(y) + 0.5)) : e.xTop + e.q;
+}
+
+// Moves the edge's crossing down one row (n grows by 2 dx).
+static void nextStep(StepEdge& e, int64_t y) {
+    // Branch-free: the carry is as likely as not, row by row.
+    int64_t rem = e.rem - e.remStep;
+    int64_t carry = rem >> 63;  // -1 when rem < 0
+    e.rem = rem + (e.den & carry);
+    e.q += e.qStep - carry;
+    e.x = e.rem == 0 ? firstCentreAtOrAfter(crossingAt(*e.source, double(y) + 0.5)) : e.xTop + e.q;
+}
+
+// Emits the spans of one row from crossings sorted by pixel (the painted pixels depend only on
+// which crossings lie at or left of each pixel, so the order among equal pixels is free).
+template <typename Crossings>
+static void emitRow(const Crossings& cs, size_t n, FillMode mode, int64_t y, SpanSink sink,
+                    void* user) {
+    int winding = 0;
+    bool haveSpan = false;
+    int64_t spanStart = 0, spanEnd = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        winding += mode == FillMode::Alternate ? 1 : cs.dir(i);
+        bool inside = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
+        if (!inside)
+            continue;
+        int64_t x0 = cs.x(i);
+        int64_t x1 = cs.x(i + 1);
+        if (x0 >= x1)
+            continue;
+        if (haveSpan && x0 <= spanEnd) {
+            spanEnd = std::max(spanEnd, x1);
+            continue;
+        }
+        if (haveSpan)
+            sink(user, y, spanStart, spanEnd);
+        haveSpan = true;
+        spanStart = x0;
+        spanEnd = x1;
+    }
+    if (haveSpan)
+        sink(user, y, spanStart, spanEnd);
+}
+
+// Active edge table over stepped edges, kept sorted by crossing from row to row.
+static void scanStepped(const std::vector<ScanEdge>& edges, FillMode mode, int64_t top,
+                        int64_t bottom, SpanSink sink, void* user, RasterScratch& s) {
+    std::vector<StepEdge>& steps = s.stepEdges;
+    steps.clear();
+    for (const ScanEdge& e : edges) {
+        StepEdge st{};
+        st.xTop = int64_t(e.xTop);
+        st.yTop = int64_t(e.yTop);
+        st.yBottom = int64_t(e.yBottom);
+        st.dx = int64_t(e.xBottom) - st.xTop;
+        st.dy = st.yBottom - st.yTop;
+        st.den = 2 * st.dy;
+        st.qStep = (2 * st.dx) / st.den;
+        if ((2 * st.dx) % st.den != 0 && st.dx < 0)
+            --st.qStep;
+        st.remStep = 2 * st.dx - st.qStep * st.den;
+        st.dir = int32_t(e.dir);
+        st.source = &e;
+        steps.push_back(st);
+    }
+    std::vector<StepEdge*>& active = s.stepActive;
+    active.clear();
+    struct View {
+        const std::vector<StepEdge*>& a;
+        int64_t x(size_t i) const { return a[i]->x; }
+        int dir(size_t i) const { return a[i]->dir; }
+    };
+    size_t next = 0;
+    for (int64_t y = top; y < bottom; ++y) {
+        size_t kept = 0;
+        for (StepEdge* e : active) {
+            if (e->yBottom <= y)
+                continue;
+            nextStep(*e, y);
+            active[kept++] = e;
+        }
+        active.resize(kept);
+        while (next < steps.size() && steps[next].yTop <= y) {
+            StepEdge* e = &steps[next++];
+            if (e->yBottom <= y)
+                continue;
+            startStep(*e, y);
+            active.push_back(e);
+        }
+        if (active.empty()) {
+            if (next >= steps.size())
+                break;
+            // Jump over rows no edge touches.
+            if (steps[next].yTop > y + 1)
+                y = std::min(steps[next].yTop, bottom) - 1;
+            continue;
+        }
+        // Nearly sorted from the row before: insertion sort.
+        for (size_t i = 1; i < active.size(); ++i) {
+            StepEdge* e = active[i];
+            size_t j = i;
+            while (j > 0 && active[j - 1]->x > e->x) {
+                active[j] = active[j - 1];
+                --j;
+            }
+            active[j] = e;
+        }
+        emitRow(View{active}, active.size(), mode, y, sink, user);
+    }
+}
+
 void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
-               SpanSink sink, void* user) {
+               SpanSink sink, void* user, RasterScratch& scratch) {
     if (edges.empty() || rowMin >= rowMax)
         return;
     // Row y samples at y + 0.5; an edge covers the rows whose sample lies in [yTop, yBottom).
@@ -51,16 +188,25 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
               [](const ScanEdge& a, const ScanEdge& b) { return a.yTop < b.yTop; });
     int64_t top = std::max(rowMin, firstCentreAtOrAfter(edges.front().yTop));
     double maxBottom = edges.front().yBottom;
-    for (const ScanEdge& e : edges)
+    bool stepped = true;
+    for (const ScanEdge& e : edges) {
         maxBottom = std::max(maxBottom, e.yBottom);
+        stepped = stepped && steppable(e);
+    }
     int64_t bottom = std::min(rowMax, firstCentreAtOrAfter(maxBottom));
+    if (stepped) {
+        scanStepped(edges, mode, top, bottom, sink, user, scratch);
+        return;
+    }
 
-    struct Crossing {
-        double x;
-        int dir;
+    std::vector<const ScanEdge*>& active = scratch.active;
+    std::vector<ScanCrossing>& crossings = scratch.crossings;
+    active.clear();
+    struct View {
+        const std::vector<ScanCrossing>& c;
+        int64_t x(size_t i) const { return firstCentreAtOrAfter(c[i].x); }
+        int dir(size_t i) const { return c[i].dir; }
     };
-    std::vector<const ScanEdge*> active;
-    std::vector<Crossing> crossings;
     size_t next = 0;
     for (int64_t y = top; y < bottom; ++y) {
         double sample = double(y) + 0.5;
@@ -85,36 +231,12 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
             active[kept++] = e;
             if (sample < e->yTop)
                 continue;
-            double t = (sample - e->yTop) / (e->yBottom - e->yTop);
-            crossings.push_back(Crossing{e->xTop + t * (e->xBottom - e->xTop), e->dir});
+            crossings.push_back(ScanCrossing{crossingAt(*e, sample), e->dir});
         }
         active.resize(kept);
         std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        int winding = 0;
-        bool haveSpan = false;
-        int64_t spanStart = 0, spanEnd = 0;
-        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-            winding += mode == FillMode::Alternate ? 1 : crossings[i].dir;
-            bool inside = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
-            if (!inside)
-                continue;
-            int64_t x0 = firstCentreAtOrAfter(crossings[i].x);
-            int64_t x1 = firstCentreAtOrAfter(crossings[i + 1].x);
-            if (x0 >= x1)
-                continue;
-            if (haveSpan && x0 <= spanEnd) {
-                spanEnd = std::max(spanEnd, x1);
-                continue;
-            }
-            if (haveSpan)
-                sink(user, y, spanStart, spanEnd);
-            haveSpan = true;
-            spanStart = x0;
-            spanEnd = x1;
-        }
-        if (haveSpan)
-            sink(user, y, spanStart, spanEnd);
+                  [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
+        emitRow(View{crossings}, crossings.size(), mode, y, sink, user);
     }
 }
 

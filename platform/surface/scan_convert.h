@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/surface/geometry.h"
+#include "platform/surface/raster_scratch.h"
 #include "platform/surface/region.h"
 
 namespace vivix {
@@ -14,12 +15,6 @@ namespace vivix {
 // a row, never touching or overlapping.
 using SpanSink = void (*)(void* user, int64_t y, int64_t x0, int64_t x1);
 
-// A non-horizontal polygon edge, top end first; dir is +1 when it ran downward.
-struct ScanEdge {
-    double xTop, yTop, xBottom, yBottom;
-    int dir;
-};
-
 // Adds the edge (x0, y0) -> (x1, y1); horizontal and non-finite edges are skipped.
 void addScanEdge(std::vector<ScanEdge>& edges, double x0, double y0, double x1, double y1);
 // Adds the edges of a closed polygon.
@@ -27,9 +22,9 @@ void addScanPolygon(std::vector<ScanEdge>& edges, const Point* points, size_t co
 
 // Emits the pixels whose centres lie inside the edges under the fill mode, for rows
 // [rowMin, rowMax) only (the caller's clip), so huge shapes cost only their visible rows. The
-// edge list is reordered.
+// edge list is reordered; `scratch` is working memory (not the edge list's own).
 void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
-               SpanSink sink, void* user);
+               SpanSink sink, void* user, RasterScratch& scratch);
 
 // Pixels [x0, x1) of row y of the ellipse that fills the normalised box [l, r) x [t, b) (the
 // figure covers x in [l, r-1], y in [t, b-1]). False when the row holds none.

@@ -15,6 +15,17 @@ SpanPainter makePainter(const DrawContext& dc, MixMode mode, uint8_t slot) {
     p.clip = &dc.clip;
     p.mode = mode;
     p.slot = slot;
+    if (p.pixels && dc.clip.bands.size() == 1 && dc.clip.bands[0].xs.size() == 2) {
+        // The clip already lies inside the surface; the clamp keeps a damaged clip harmless.
+        const RegionBand& b = dc.clip.bands[0];
+        p.clipIsRect = true;
+        p.rectLeft = std::clamp(b.xs[0], 0, p.width);
+        p.rectRight = std::clamp(b.xs[1], 0, p.width);
+        p.rectTop = std::clamp(b.top, 0, p.height);
+        p.rectBottom = std::clamp(b.bottom, 0, p.height);
+    }
+    p.solid = mode == MixMode::CopyPen || mode == MixMode::Black || mode == MixMode::White;
+    p.solidSlot = mode == MixMode::Black ? kBlackSlot : mode == MixMode::White ? kWhiteSlot : slot;
     return p;
 }
 
@@ -52,9 +63,19 @@ static const RegionBand* bandAt(const Region& r, int64_t y) {
     return &*it;
 }
 
-void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
+void paintSpanClipped(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
     if (x0 >= x1 || y < 0 || y >= p.height || paintsNothing(p))
         return;
+    if (p.clipIsRect) {
+        if (y < p.rectTop || y >= p.rectBottom)
+            return;
+        int64_t a = std::max<int64_t>(x0, p.rectLeft);
+        int64_t b = std::min<int64_t>(x1, p.rectRight);
+        if (a < b)
+            mixRun(p.pixels + size_t(y) * size_t(p.width) + size_t(a), int32_t(b - a), p.mode,
+                   p.slot);
+        return;
+    }
     const RegionBand* band = bandAt(*p.clip, y);
     if (!band)
         return;
@@ -85,7 +106,7 @@ void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
 }
 
 void paintSpanExcept(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1,
-                     const std::vector<int64_t>& holes) {
+                     std::span<const int64_t> holes) {
     for (size_t i = 0; i + 1 < holes.size() && x0 < x1; i += 2) {
         if (holes[i + 1] <= x0)
             continue;

@@ -2,8 +2,10 @@
 // mix mode. Every rasteriser ends here, so this is the one place that writes surface pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <span>
 
 #include "platform/surface/draw_context.h"
 
@@ -16,6 +18,13 @@ struct SpanPainter {
     const Region* clip = nullptr;
     MixMode mode = MixMode::CopyPen;
     uint8_t slot = 0;
+    // The clip when it is one rectangle (most drawing), cut to the surface, so a span is cut
+    // without a band search; `solid` when the mode writes one slot (`solidSlot`) whatever was
+    // there, so such a span is one memset.
+    bool clipIsRect = false;
+    bool solid = false;
+    uint8_t solidSlot = 0;
+    int32_t rectLeft = 0, rectTop = 0, rectRight = 0, rectBottom = 0;
 };
 
 // A painter for the context's surface and clip with the given mix mode and slot.
@@ -25,11 +34,25 @@ inline bool paintsNothing(const SpanPainter& p) {
     return p.mode == MixMode::Nop || !p.pixels || !p.clip || p.clip->bands.empty();
 }
 
+// paintSpan for the painters that take no fast path.
+void paintSpanClipped(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1);
+
 // Paints pixels [x0, x1) of row y that lie inside the clip and the surface.
-void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1);
+inline void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
+    if (p.clipIsRect && p.solid) {
+        if (y < p.rectTop || y >= p.rectBottom)
+            return;
+        int64_t a = std::max<int64_t>(x0, p.rectLeft), b = std::min<int64_t>(x1, p.rectRight);
+        if (a < b)
+            std::memset(p.pixels + size_t(y) * size_t(p.width) + size_t(a), p.solidSlot,
+                        size_t(b - a));
+        return;
+    }
+    paintSpanClipped(p, y, x0, x1);
+}
 // Same, leaving out the pixels of `holes` (sorted disjoint pairs x0, x1 of the same row).
 void paintSpanExcept(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1,
-                     const std::vector<int64_t>& holes);
+                     std::span<const int64_t> holes);
 
 // Rows [top, bottom) and columns [left, right) any painting can reach: the clip box, 64-bit.
 struct Box64 {

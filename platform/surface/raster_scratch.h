@@ -1,0 +1,76 @@
+// The records the rasterisers share (polygon edges, stroke figures, wide-pen masks) and the
+// working memory they reuse from one drawing call to the next. A drawing context keeps one
+// RasterScratch, so a context that has drawn a shape once draws it again without allocating;
+// nothing in it means anything between calls. Used on the context's drawing thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vivix {
+
+struct PointD {
+    double x = 0, y = 0;
+};
+
+struct StrokeFigure {
+    std::vector<PointD> points;
+    bool closed = false;
+};
+
+// The pixels a wide pen covers along some figures: for each row of [top, top + rows), sorted
+// disjoint non-touching spans as pairs x0, x1.
+struct StrokeMask {
+    int64_t top = 0;
+    size_t rows = 0;
+    std::vector<size_t> rowStart;  // rows + 1 offsets into xs
+    std::vector<int64_t> xs;
+    std::vector<int64_t> raw;       // spans as the segments give them: row, x0, x1
+    std::vector<size_t> rowCursor;  // scatter positions while sorting raw into rows
+    // The spans of row y (empty outside the mask).
+    std::span<const int64_t> row(int64_t y) const {
+        if (y < top || y - top >= int64_t(rows))
+            return {};
+        size_t i = size_t(y - top);
+        return std::span<const int64_t>(xs.data() + rowStart[i], rowStart[i + 1] - rowStart[i]);
+    }
+};
+
+// A non-horizontal polygon edge, top end first; dir is +1 when it ran downward.
+struct ScanEdge {
+    double xTop, yTop, xBottom, yBottom;
+    int dir;
+};
+
+// An edge whose ends are whole pixels, stepped exactly from row to row: its crossing with row
+// y is the first pixel centre at or right of it, xTop + q, where q = ceil(n / den) for the
+// numerator n of the row and rem = q * den - n.
+struct StepEdge {
+    int64_t xTop, yTop, yBottom;
+    int64_t dx, dy;
+    int64_t q, rem;
+    int64_t qStep, remStep, den;
+    int32_t dir;
+    int64_t x;  // the crossing's pixel in the current row
+    const ScanEdge* source;
+};
+
+struct ScanCrossing {
+    double x;
+    int dir;
+};
+
+struct RasterScratch {
+    std::vector<ScanEdge> edges;  // the edges of the shape being filled
+    std::vector<StepEdge> stepEdges;
+    std::vector<StepEdge*> stepActive;
+    std::vector<const ScanEdge*> active;
+    std::vector<ScanCrossing> crossings;
+    std::vector<PointD> outline;
+    std::vector<StrokeFigure> figures;
+    StrokeMask mask;
+};
+
+}  // namespace vivix
