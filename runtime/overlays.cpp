@@ -154,7 +154,8 @@ void drawDisplayNameBox(SaverRuntime& rt) {
     if (o.overlayDc == nullptr)
         return;
     const uint32_t now = tickCount(rt.clock);
-    // ShowName is 0..120; a damaged negative value counts as 0 (not shown).
+    // ShowName is 0..120; a damaged negative value counts as 0, not shown (see
+    // docs/DEVIATIONS.md, "ShowName").
     const int32_t seconds = std::max(rt.settings.titleSeconds, 0);
     const bool pinned = o.namePinned.load();
     const std::string name = blockText(rt.block->displayName, sizeof rt.block->displayName);
