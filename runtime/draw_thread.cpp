@@ -18,6 +18,7 @@
 #include "runtime/frame_requests.h"
 #include "runtime/saver_runtime.h"
 #include "runtime/video_mode.h"
+#include "sequencing/sequencing_kinds.h"
 
 namespace vivix {
 
@@ -82,21 +83,6 @@ void endPalette(SaverRuntime& rt) {
         // under it (see docs/DEVIATIONS.md, "Threads that miss their deadline").
         rt.fw.palette = nullptr;
     }
-}
-
-// Sequences are played by a Random instance walking the sequence list.
-void standInForSequence(SaverRuntime& rt) {
-    Framework& fw = rt.fw;
-    if (fw.kindActive[kModuleSequencer] == 0)
-        return;
-    addModuleInstance(fw, kModuleRandom);
-    if (ModuleInstance* random = fw.moduleLists[kModuleRandom]; random != nullptr) {
-        random->value[0] = 3;
-        random->maximum[0] = 3;
-    }
-    fw.kindActive[kModuleRandom] = 1;
-    fw.kindActive[kModuleSequencer] = 0;
-    freeModuleList(fw, kModuleSequencer);
 }
 
 void prepareInstances(SaverRuntime& rt) {
@@ -215,7 +201,8 @@ void startDrawing(SaverRuntime& rt) {
     startPalette(rt);
     // 10.
     setStage(rt, "Pos3");
-    standInForSequence(rt);
+    // A sequence is played by a Random instance walking the sequence list.
+    convertSequencerDisplay(fw);
     // 11.
     adjustDurations(fw.moduleLists, rt.settings.durationMod, kModuleKindCount);
     // 12.

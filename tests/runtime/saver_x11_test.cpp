@@ -71,20 +71,24 @@ TEST(SaverX11, HotKeyKeepsItRunningAnUnassignedKeyEndsIt) {
     pid_t pid = -1;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
 
-    std::string window;
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
-    while (window.empty() && std::chrono::steady_clock::now() < deadline) {
-        window = firstLine("xdotool search --onlyvisible --pid " + std::to_string(pid));
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    EXPECT_FALSE(window.empty()) << "no visible saver window";
-    if (!window.empty()) {
-        // Sent to the window itself: another test's window may hold the focus.
-        const std::string key = "xdotool key --window " + window + " ";
-        EXPECT_EQ(std::system((key + "Escape").c_str()), 0);
-        EXPECT_EQ(exitWithin(pid, milliseconds(500)), -1) << "Esc is a hot key";
-        EXPECT_EQ(std::system((key + "x").c_str()), 0);
-    }
+    // Sent to the window itself (another test's window may hold the focus). SDL may replace its
+    // first window while it sets up drawing, so the window is looked up again until a key lands.
+    auto sendKey = [pid](const char* key) {
+        const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string w =
+                firstLine("xdotool search --onlyvisible --pid " + std::to_string(pid));
+            if (!w.empty() &&
+                std::system(("xdotool key --window " + w + " " + key + " 2>/dev/null").c_str()) ==
+                    0)
+                return true;
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        return false;
+    };
+    EXPECT_TRUE(sendKey("Escape")) << "no visible saver window";
+    EXPECT_EQ(exitWithin(pid, milliseconds(500)), -1) << "Esc is a hot key";
+    EXPECT_TRUE(sendKey("x"));
     int code = exitWithin(pid, milliseconds(3000));
     if (code == -1) {
         kill(pid, SIGKILL);
