@@ -3,6 +3,7 @@
 // display ("Svd", "Snd", or the next item of a sequence), and DoDrawFrame only waits for the
 // time of the next choice. It is the last kind in drawing order and survives the loads it makes.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <limits>
 
@@ -48,6 +49,11 @@ uint32_t now(const Framework& fw) {
 // docs/DEVIATIONS.md, "Sequence item times").
 int32_t clampHoldMs(int64_t ms) {
     return int32_t(std::clamp<int64_t>(ms, 0, std::numeric_limits<int32_t>::max() / 2));
+}
+
+// The window thread flips the Random kind's flag (Tab) while the drawing thread runs.
+uint32_t loadKindFlag(Framework& fw, int kind) {
+    return std::atomic_ref<uint32_t>(fw.kindActive[size_t(kind)]).load();
 }
 
 void forEachChosen(Framework& fw, void (*action)(ModuleInstance&)) {
@@ -196,7 +202,9 @@ void makeChoice(RandomPlay& play, ModuleInstance& m) {
     forEachChosen(fw, closeInstance);
     // 3.
     if (!play.initialised) {
-        play.savedKindActive = fw.kindActive;
+        for (int k = 0; k < kModuleKindCount; ++k) {
+            play.savedKindActive[size_t(k)] = loadKindFlag(fw, k);
+        }
         saveSettings(play);
         if (play.mode == kRandomActive) {
             for (int k = 0; k < kPoolKinds; ++k) {
@@ -231,7 +239,7 @@ void makeChoice(RandomPlay& play, ModuleInstance& m) {
     // 11.
     fw.kindActive[kModuleWipe] = play.savedKindActive[kModuleWipe];
     restoreSettings(play);
-    fw.kindActive[kModuleRandom] = 1;
+    std::atomic_ref<uint32_t>(fw.kindActive[kModuleRandom]).store(1);
     play.nextChoiceTick = now(fw) + uint32_t(play.holdMs);
     play.initialised = true;
     ++play.choices;

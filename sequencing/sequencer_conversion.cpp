@@ -1,5 +1,7 @@
 // The Sequencer kind is a marker: a display holding it is a sequence, which the saver plays with
 // a Random instance in the sequence mode put in its place when drawing starts.
+#include <atomic>
+
 #include "framework/module_lists.h"
 #include "sequencing/random_play.h"
 #include "sequencing/sequencing_kinds.h"
@@ -16,7 +18,8 @@ bool convertSequencerDisplay(Framework& fw) {
         random->value[0] = kRandomSequence;
         random->maximum[0] = kRandomSequence;
     }
-    fw.kindActive[kModuleRandom] = 1;
+    // Tab flips the Random kind's flag from the window thread.
+    std::atomic_ref<uint32_t>(fw.kindActive[kModuleRandom]).store(1);
     fw.kindActive[kModuleSequencer] = 0;
     freeModuleList(fw, kModuleSequencer);
     return true;

@@ -256,6 +256,33 @@ TEST_F(RandomPlayTest, MissingDisplaysAreSkippedAndRandomControlsRollEverySlot) 
     EXPECT_EQ(play().entries[0].loadable, 0) << "the missing display is remembered";
 }
 
+int wipeFrames = 0;
+int wipeResets = 0;
+int32_t countWipeFrame(ModuleInstance*) {
+    ++wipeFrames;
+    return 0;
+}
+
+TEST_F(RandomPlayTest, TimedChoiceRunsTheWipesOverTheChange) {
+    ModuleEntries wipe = kFakeKindEntries;
+    wipe.DoDrawFrame = countWipeFrame;
+    registerBuiltinKind(fw, kModuleWipe, wipe);
+    play().resetWipeRestartTick = [](Framework&) { ++wipeResets; };
+    wipeFrames = 0;
+    wipeResets = 0;
+    saveDisplayOf("Alpha", {kModuleBezier, kModuleWipe});
+    useRandomDisplay({{kModeSlot, kRandomSaved}});
+
+    startDrawing();
+    EXPECT_EQ(wipeFrames, 0);
+    ASSERT_NE(fw.moduleLists[kModuleWipe], nullptr);
+    EXPECT_EQ(fw.kindActive[kModuleWipe], 0u) << "as in the Random display";
+    nextChoice();
+    EXPECT_EQ(wipeResets, 1);
+    EXPECT_EQ(wipeFrames, 1) << "the loaded display's Wipe runs once over the change";
+    EXPECT_EQ(play().choices, 2);
+}
+
 TEST_F(RandomPlayTest, NamesSortByLocaleWithoutCase) {
     std::vector<std::string> names = {"delta", "Charlie", "alpha", "Bravo"};
     sortDisplayNames(names);
