@@ -56,9 +56,7 @@ uint32_t secondsToMs(int32_t seconds) {
 
 void readSlogan(SaverRuntime& rt) {
     OverlayState& o = rt.overlays;
-    Store store;  // the settings key of the saver's registry (none: nothing is read)
-    store.registry = rt.options.registry;
-    o.sloganPending = readSettingsValue(store, "Slogan", kRegString, o.sloganText, kSloganSize);
+    o.sloganPending = readSettingsValue(rt.store, "Slogan", kRegString, o.sloganText, kSloganSize);
     o.sloganText[kSloganSize - 1] = '\0';
     o.sloganHoldMs = kSloganHoldMs;
     const size_t len = std::strlen(o.sloganText);
@@ -158,7 +156,7 @@ void drawDisplayNameBox(SaverRuntime& rt) {
     // docs/DEVIATIONS.md, "ShowName").
     const int32_t seconds = std::max(rt.settings.titleSeconds, 0);
     const bool pinned = o.namePinned.load();
-    const std::string name = blockText(rt.block->displayName, sizeof rt.block->displayName);
+    const std::string& name = rt.store.display.name;
     // 1. Unpinned since the box was pinned: erase it below, and only that.
     if (o.until[kNameBox] == kBoxNoLimit && !pinned) {
         setExpiry(rt, kNameBox, 0);
@@ -226,10 +224,8 @@ void drawFrameRateBox(SaverRuntime& rt) {
         o.fps = uint32_t(uint64_t(o.frameCount) * 1000u / (now - o.fpsStart));
     }
     if (!o.fpsStored && o.fpsStart != 0 && now - o.fpsStart > kFpsStoreAfterMs) {
-        Store store;
-        store.registry = rt.options.registry;
         const uint32_t value = o.fps;
-        writeSettingsValue(store, "FPS", kRegDword, &value, sizeof value);
+        writeSettingsValue(rt.store, "FPS", kRegDword, &value, sizeof value);
         o.fpsStored = true;
     }
     const bool pinned = o.fpsPinned.load();

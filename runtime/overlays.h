@@ -97,8 +97,8 @@ void eraseBox(SaverRuntime& rt, int box);
 // Track information: while the peer runs, a new track shows its three lines for 4178 ms when the
 // setting ShowInfo is set.
 void drawTrackInfoBox(SaverRuntime& rt);
-// Display name (the block's display name): each new display shows it for ShowName seconds; T keeps
-// it up until T is pressed again.
+// Display name (the running display's, as the store loaded it): each new display shows it for
+// ShowName seconds; T keeps it up until T is pressed again.
 void drawDisplayNameBox(SaverRuntime& rt);
 // Slogan: shown once from the first frame for its hold time.
 void drawSloganBox(SaverRuntime& rt);

@@ -18,6 +18,7 @@
 #include "platform/window/messages.h"
 #include "platform/window/saver_window.h"
 #include "platform/window/virtual_keys.h"
+#include "runtime/display_link.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_proc.h"
 #include "runtime/saver_runtime.h"
@@ -81,9 +82,7 @@ struct OverlayHarness {
         for (uint32_t t = 0; t < ms; t += step)
             frame(step);
     }
-    void setName(const char* name) {
-        setBlockText(rt.block->displayName, sizeof rt.block->displayName, name);
-    }
+    void setName(const char* name) { setRunningDisplayName(rt, name); }
     void startTrack(uint32_t number, const char* line1) {
         SoundSyncBlock& b = *rt.block;
         b.soundRunning = 1;
