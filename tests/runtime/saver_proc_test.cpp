@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "framework/sound_sync.h"
 #include "palette/palette_engine.h"
@@ -290,6 +291,19 @@ TEST_F(SaverProc, DisplayFileOnTheCommandLineIsTestRunAndRemovedAfterwards) {
         EXPECT_FALSE(
             std::filesystem::exists(displayFilePath(rt->store, "Testing Current Settings")));
     }
+}
+
+TEST_F(SaverProc, FaultInTheProcedureLeavesItsBreadcrumbAndEndsTheLoop) {
+    create();
+    rt->beepHook = [](SaverRuntime&) { throw std::runtime_error("window thread failure"); };
+    Message m = makeMessage(MessageKind::KeyDown);
+    m.vk = m.sideVk = vkF(1);
+    EXPECT_TRUE(screenSaverProc(*rt, frame, m));
+    EXPECT_EQ(registry.setting("Exception"), "ScreenSaverProc");
+    std::lock_guard<std::mutex> g(frame.postLock);
+    ASSERT_FALSE(frame.posted.empty());
+    EXPECT_EQ(frame.posted.back().kind, MessageKind::Quit);
+    EXPECT_EQ(frame.posted.back().result, 43);
 }
 
 TEST_F(SaverProc, DeactivationIsSwallowed) {
