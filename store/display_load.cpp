@@ -53,8 +53,16 @@ void resetStorePalette(Store& store) {
 }
 
 bool bindPluginLibrary(Store& store, ModuleInstance& instance) {
-    return store.hooks.loadPluginLibrary != nullptr && store.framework != nullptr &&
-           store.hooks.loadPluginLibrary(*store.framework, instance);
+    Framework& fw = *store.framework;
+    if (store.hooks.loadPluginLibrary != nullptr && store.hooks.loadPluginLibrary(fw, instance)) {
+        return true;
+    }
+    // The original left the unbound instance in the list, where the frame loop would call its
+    // missing entry functions (see docs/DEVIATIONS.md, "Plug-ins that fail to bind").
+    const std::string name(instance.name, strnlen(instance.name, sizeof instance.name));
+    removeModuleInstance(fw, name.c_str());
+    fw.kindActive[kModulePlugIn] = fw.moduleLists[kModulePlugIn] != nullptr ? 1 : 0;
+    return false;
 }
 
 void freeOtherKinds(Store& store, int32_t keep) {

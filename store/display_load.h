@@ -19,6 +19,8 @@ void endDisplayLoad(Store& store, bool complete);
 void resetStorePalette(Store& store);
 
 // Binds the plug-in library of a PlugIn instance through the store's hook; false without one.
+// On failure the instance, which has no entry functions to call, is taken out of the display
+// again (the instances added before it stay).
 bool bindPluginLibrary(Store& store, ModuleInstance& instance);
 
 // Frees the instances of every kind but `keep`.

@@ -36,6 +36,8 @@ TEST_F(SavedDisplaysTest, LoadsThatFailStillReleaseThePaletteHold) {
         EXPECT_EQ(0, engine->paletteHold.load()) << name;
         if (std::string(name) == "Plug") {
             EXPECT_EQ(1, count(kModuleBezier));  // added before the PlugIn failed: stays
+            EXPECT_EQ(0, count(kModulePlugIn));  // unbound, it has nothing to draw with
+            EXPECT_EQ(0u, fw.kindActive[kModulePlugIn]);
         }
     }
     EXPECT_EQ("Empty", store.display.name);
