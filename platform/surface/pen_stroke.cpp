@@ -46,7 +46,7 @@ struct Capsule {
     }
     // The capsule is convex, so its row y is one interval, the hull of the rows of its two end
     // discs and its body.
-    bool row(double y, double& lo, double& hi) const {
+    [[gnu::always_inline]] bool row(double y, double& lo, double& hi) const {
         lo = kInf;
         hi = -kInf;
         for (const PointD& c : {p0, p1}) {

@@ -44,17 +44,10 @@ struct ScanEdge {
     int dir;
 };
 
-// An edge whose ends are whole pixels, stepped exactly from row to row: its crossing with row
-// y is the first pixel centre at or right of it, xTop + q, where q = ceil(n / den) for the
-// numerator n of the row and rem = q * den - n.
-struct StepEdge {
-    int64_t xTop, yTop, yBottom;
-    int64_t dx, dy;
-    int64_t q, rem;
-    int64_t qStep, remStep, den;
-    int32_t dir;
-    int64_t x;  // the crossing's pixel in the current row
-    const ScanEdge* source;
+// The active edges of a fill over whole-pixel edges, one array per field (see scan_convert.cpp).
+struct StepTable {
+    std::vector<int32_t> x, xq, rem, remStep, qStep, den, bottom, dir;
+    std::vector<const ScanEdge*> source;
 };
 
 struct ScanCrossing {
@@ -64,8 +57,7 @@ struct ScanCrossing {
 
 struct RasterScratch {
     std::vector<ScanEdge> edges;  // the edges of the shape being filled
-    std::vector<StepEdge> stepEdges;
-    std::vector<StepEdge*> stepActive;
+    StepTable steps;
     std::vector<const ScanEdge*> active;
     std::vector<ScanCrossing> crossings;
     std::vector<PointD> outline;

@@ -1,6 +1,7 @@
 #include "platform/surface/scan_convert.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vivix {
@@ -60,32 +61,10 @@ static bool steppable(const ScanEdge& e) {
     return true;
 }
 
-// Sets the edge's crossing for row y: q = ceil(n / den) with n = (2 (y - yTop) + 1) dx - dy and
-// den = 2 dy, the offset of the first pixel centre at or right of the crossing.
-static void startStep(StepEdge& e, int64_t y) {
-    int64_t n = (2 * (y - e.yTop) + 1) * e.dx - e.dy;
-    e.q = n / e.den;
-    if (n % e.den != 0 && n > 0)
-        ++e.q;
-    e.rem = e.q * e.den - n;
-    e.x = e.rem == 0 ? firstCentreAtOrAfter(crossingAt(*e.source, double(y) + 0.5)) : e.xTop + e.q;
-}
-
-// Moves the edge's crossing down one row (n grows by 2 dx).
-static void nextStep(StepEdge& e, int64_t y) {
-    // Branch-free: the carry is as likely as not, row by row.
-    int64_t rem = e.rem - e.remStep;
-    int64_t carry = rem >> 63;  // -1 when rem < 0
-    e.rem = rem + (e.den & carry);
-    e.q += e.qStep - carry;
-    e.x = e.rem == 0 ? firstCentreAtOrAfter(crossingAt(*e.source, double(y) + 0.5)) : e.xTop + e.q;
-}
-
 // Emits the spans of one row from crossings sorted by pixel (the painted pixels depend only on
 // which crossings lie at or left of each pixel, so the order among equal pixels is free).
-template <typename Crossings>
-static void emitRow(const Crossings& cs, size_t n, FillMode mode, int64_t y, SpanSink sink,
-                    void* user) {
+template <FillMode mode, typename Crossings>
+static void emitRow(const Crossings& cs, size_t n, int64_t y, SpanSink sink, void* user) {
     int winding = 0;
     bool haveSpan = false;
     int64_t spanStart = 0, spanEnd = 0;
@@ -112,70 +91,170 @@ static void emitRow(const Crossings& cs, size_t n, FillMode mode, int64_t y, Spa
         sink(user, y, spanStart, spanEnd);
 }
 
-// Active edge table over stepped edges, kept sorted by crossing from row to row.
-static void scanStepped(const std::vector<ScanEdge>& edges, FillMode mode, int64_t top,
-                        int64_t bottom, SpanSink sink, void* user, RasterScratch& s) {
-    std::vector<StepEdge>& steps = s.stepEdges;
-    steps.clear();
-    for (const ScanEdge& e : edges) {
-        StepEdge st{};
-        st.xTop = int64_t(e.xTop);
-        st.yTop = int64_t(e.yTop);
-        st.yBottom = int64_t(e.yBottom);
-        st.dx = int64_t(e.xBottom) - st.xTop;
-        st.dy = st.yBottom - st.yTop;
-        st.den = 2 * st.dy;
-        st.qStep = (2 * st.dx) / st.den;
-        if ((2 * st.dx) % st.den != 0 && st.dx < 0)
-            --st.qStep;
-        st.remStep = 2 * st.dx - st.qStep * st.den;
-        st.dir = int32_t(e.dir);
-        st.source = &e;
-        steps.push_back(st);
+template <typename Crossings>
+static void emitRow(FillMode mode, const Crossings& cs, size_t n, int64_t y, SpanSink sink,
+                    void* user) {
+    if (mode == FillMode::Alternate)
+        emitRow<FillMode::Alternate>(cs, n, y, sink, user);
+    else
+        emitRow<FillMode::Winding>(cs, n, y, sink, user);
+}
+
+// The active edges of the stepped fill, one array per field, kept sorted by crossing. Edge i
+// crosses the current row at pixel x[i], the first pixel centre at or right of the crossing:
+// xq[i] is xTop + ceil(n / den) for the row's n = (2 (y - yTop) + 1) dx - dy and den = 2 dy,
+// rem[i] the remainder ceil(n / den) den - n; a remainder of 0 puts the crossing on a centre,
+// where the formula's pixel is taken. Everything fits 32 bits inside the stepping limit.
+struct StepView {
+    int32_t *x, *xq, *rem, *remStep, *qStep, *den, *bottom, *dir;
+    const ScanEdge** source;
+    size_t n = 0;
+
+    explicit StepView(StepTable& t, size_t capacity) {
+        for (auto* v : {&t.x, &t.xq, &t.rem, &t.remStep, &t.qStep, &t.den, &t.bottom, &t.dir})
+            if (v->size() < capacity)
+                v->resize(capacity);
+        if (t.source.size() < capacity)
+            t.source.resize(capacity);
+        x = t.x.data(), xq = t.xq.data(), rem = t.rem.data(), remStep = t.remStep.data();
+        qStep = t.qStep.data(), den = t.den.data(), bottom = t.bottom.data(), dir = t.dir.data();
+        source = t.source.data();
     }
-    std::vector<StepEdge*>& active = s.stepActive;
-    active.clear();
-    struct View {
-        const std::vector<StepEdge*>& a;
-        int64_t x(size_t i) const { return a[i]->x; }
-        int dir(size_t i) const { return a[i]->dir; }
-    };
-    size_t next = 0;
-    for (int64_t y = top; y < bottom; ++y) {
+    void move(size_t to, size_t from) {
+        x[to] = x[from], xq[to] = xq[from], rem[to] = rem[from], remStep[to] = remStep[from];
+        qStep[to] = qStep[from], den[to] = den[from], bottom[to] = bottom[from];
+        dir[to] = dir[from], source[to] = source[from];
+    }
+    void swap(size_t i, size_t j) {
+        std::swap(x[i], x[j]), std::swap(xq[i], xq[j]), std::swap(rem[i], rem[j]);
+        std::swap(remStep[i], remStep[j]), std::swap(qStep[i], qStep[j]);
+        std::swap(den[i], den[j]), std::swap(bottom[i], bottom[j]), std::swap(dir[i], dir[j]);
+        std::swap(source[i], source[j]);
+    }
+    // Appends the edge at row y.
+    void add(const ScanEdge& src, int64_t y) {
+        int64_t xTop = int64_t(src.xTop), yTop = int64_t(src.yTop), yBottom = int64_t(src.yBottom);
+        int64_t dx = int64_t(src.xBottom) - xTop, dy = yBottom - yTop;
+        int64_t d = 2 * dy;
+        int64_t num = (2 * (y - yTop) + 1) * dx - dy;
+        int64_t q = num / d;
+        if (num % d != 0 && num > 0)
+            ++q;
+        int64_t step = (2 * dx) / d;
+        if ((2 * dx) % d != 0 && dx < 0)
+            --step;
+        xq[n] = int32_t(xTop + q);
+        rem[n] = int32_t(q * d - num);
+        qStep[n] = int32_t(step);
+        remStep[n] = int32_t(2 * dx - step * d);
+        den[n] = int32_t(d);
+        bottom[n] = int32_t(yBottom);
+        dir[n] = int32_t(src.dir);
+        source[n] = &src;
+        x[n] =
+            rem[n] == 0 ? int32_t(firstCentreAtOrAfter(crossingAt(src, double(y) + 0.5))) : xq[n];
+        ++n;
+    }
+    // Moves every edge down to row y (n grows by 2 dx).
+    void step(int64_t y) {
+        bool onCentre = false;
+        for (size_t i = 0; i < n; ++i) {
+            // Branch-free: the carry is as likely as not, row by row.
+            int32_t r = rem[i] - remStep[i];
+            int32_t carry = r >> 31;  // -1 when r < 0
+            r += den[i] & carry;
+            rem[i] = r;
+            int32_t q = xq[i] + qStep[i] - carry;
+            xq[i] = q;
+            x[i] = q;
+            onCentre |= r == 0;
+        }
+        if (onCentre) [[unlikely]] {
+            for (size_t i = 0; i < n; ++i)
+                if (rem[i] == 0)
+                    x[i] = int32_t(firstCentreAtOrAfter(crossingAt(*source[i], double(y) + 0.5)));
+        }
+    }
+    // Drops the edges that end at or above row y, keeping the order; gives the next end row.
+    int64_t dropEnded(int64_t y) {
         size_t kept = 0;
-        for (StepEdge* e : active) {
-            if (e->yBottom <= y)
+        int64_t nextEnd = INT64_MAX;
+        for (size_t i = 0; i < n; ++i) {
+            if (bottom[i] <= y)
                 continue;
-            nextStep(*e, y);
-            active[kept++] = e;
+            if (kept != i)
+                move(kept, i);
+            nextEnd = std::min<int64_t>(nextEnd, bottom[kept]);
+            ++kept;
         }
-        active.resize(kept);
-        while (next < steps.size() && steps[next].yTop <= y) {
-            StepEdge* e = &steps[next++];
-            if (e->yBottom <= y)
-                continue;
-            startStep(*e, y);
-            active.push_back(e);
+        n = kept;
+        return nextEnd;
+    }
+    // Restores the order by crossing (nearly sorted from the row before: insertion sort).
+    void sort() {
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = i; j > 0 && x[j - 1] > x[j]; --j)
+                swap(j - 1, j);
+    }
+};
+
+// Active edge table over whole-pixel edges sorted by top, stepped exactly row to row.
+template <FillMode mode>
+static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t bottom,
+                        SpanSink sink, void* user, RasterScratch& s) {
+    StepView a(s.steps, edges.size());
+    size_t next = 0;
+    int64_t nextTop = int64_t(edges[0].yTop);
+    int64_t nextEnd = INT64_MAX;
+    for (int64_t y = top; y < bottom; ++y) {
+        if (y >= nextEnd)
+            nextEnd = a.dropEnded(y);
+        a.step(y);
+        if (nextTop <= y) {
+            for (; next < edges.size() && int64_t(edges[next].yTop) <= y; ++next)
+                if (int64_t(edges[next].yBottom) > y) {
+                    a.add(edges[next], y);
+                    nextEnd = std::min(nextEnd, int64_t(edges[next].yBottom));
+                }
+            nextTop = next < edges.size() ? int64_t(edges[next].yTop) : INT64_MAX;
         }
-        if (active.empty()) {
-            if (next >= steps.size())
+        if (a.n == 0) {
+            if (next >= edges.size())
                 break;
             // Jump over rows no edge touches.
-            if (steps[next].yTop > y + 1)
-                y = std::min(steps[next].yTop, bottom) - 1;
+            if (nextTop > y + 1)
+                y = std::min(nextTop, bottom) - 1;
             continue;
         }
-        // Nearly sorted from the row before: insertion sort.
-        for (size_t i = 1; i < active.size(); ++i) {
-            StepEdge* e = active[i];
-            size_t j = i;
-            while (j > 0 && active[j - 1]->x > e->x) {
-                active[j] = active[j - 1];
-                --j;
+        a.sort();
+        if (mode == FillMode::Alternate) {
+            // Inside between crossings 0-1, 2-3, ...
+            bool haveSpan = false;
+            int64_t spanStart = 0, spanEnd = 0;
+            for (size_t i = 0; i + 1 < a.n; i += 2) {
+                int64_t x0 = a.x[i], x1 = a.x[i + 1];
+                if (x0 >= x1)
+                    continue;
+                if (haveSpan && x0 <= spanEnd) {
+                    spanEnd = x1;
+                    continue;
+                }
+                if (haveSpan)
+                    sink(user, y, spanStart, spanEnd);
+                haveSpan = true;
+                spanStart = x0;
+                spanEnd = x1;
             }
-            active[j] = e;
+            if (haveSpan)
+                sink(user, y, spanStart, spanEnd);
+        } else {
+            struct Crossings {
+                const StepView& a;
+                int64_t x(size_t i) const { return a.x[i]; }
+                int dir(size_t i) const { return a.dir[i]; }
+            };
+            emitRow<FillMode::Winding>(Crossings{a}, a.n, y, sink, user);
         }
-        emitRow(View{active}, active.size(), mode, y, sink, user);
     }
 }
 
@@ -195,7 +274,10 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
     }
     int64_t bottom = std::min(rowMax, firstCentreAtOrAfter(maxBottom));
     if (stepped) {
-        scanStepped(edges, mode, top, bottom, sink, user, scratch);
+        if (mode == FillMode::Alternate)
+            scanStepped<FillMode::Alternate>(edges, top, bottom, sink, user, scratch);
+        else
+            scanStepped<FillMode::Winding>(edges, top, bottom, sink, user, scratch);
         return;
     }
 
@@ -236,7 +318,7 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
         active.resize(kept);
         std::sort(crossings.begin(), crossings.end(),
                   [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
-        emitRow(View{crossings}, crossings.size(), mode, y, sink, user);
+        emitRow(mode, View{crossings}, crossings.size(), y, sink, user);
     }
 }
 

@@ -34,6 +34,26 @@ inline bool paintsNothing(const SpanPainter& p) {
     return p.mode == MixMode::Nop || !p.pixels || !p.clip || p.clip->bands.empty();
 }
 
+// memset, with the short runs of wide pens and thin shapes written inline: two stores that may
+// overlap cover any length up to twice their size.
+inline void fillBytes(uint8_t* dst, uint8_t v, size_t n) {
+    if (n >= 16) {
+        std::memset(dst, v, n);
+    } else if (n >= 8) {
+        uint64_t w = 0x0101010101010101ull * v;
+        std::memcpy(dst, &w, 8);
+        std::memcpy(dst + n - 8, &w, 8);
+    } else if (n >= 4) {
+        uint32_t w = 0x01010101u * v;
+        std::memcpy(dst, &w, 4);
+        std::memcpy(dst + n - 4, &w, 4);
+    } else if (n > 0) {
+        dst[0] = v;
+        dst[n / 2] = v;
+        dst[n - 1] = v;
+    }
+}
+
 // paintSpan for the painters that take no fast path.
 void paintSpanClipped(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1);
 
@@ -44,8 +64,8 @@ inline void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
             return;
         int64_t a = std::max<int64_t>(x0, p.rectLeft), b = std::min<int64_t>(x1, p.rectRight);
         if (a < b)
-            std::memset(p.pixels + size_t(y) * size_t(p.width) + size_t(a), p.solidSlot,
-                        size_t(b - a));
+            fillBytes(p.pixels + size_t(y) * size_t(p.width) + size_t(a), p.solidSlot,
+                      size_t(b - a));
         return;
     }
     paintSpanClipped(p, y, x0, x1);
