@@ -146,6 +146,40 @@ bool strokeFrame(const std::vector<StrokeFigure>& figures, int32_t width, const 
     return f.rowTop < f.rowEnd;
 }
 
+// Emits the pixels of row y between the bounds of the capsule's row.
+template <typename Emit>
+[[gnu::always_inline]] inline void emitBounds(const StrokeFrame& f, int64_t y, double lo, double hi,
+                                              Emit& emit) {
+    // Clamped first: a nearly degenerate segment can give a far-off bound.
+    lo = std::clamp(lo, f.cl, f.cr);
+    hi = std::clamp(hi, f.cl, f.cr);
+    int64_t x0 = std::max<int64_t>(f.box.left, ceilToInt(lo - 1e-9));
+    int64_t x1 = std::min<int64_t>(f.box.right, floorToInt(hi + 1e-9) + 1);
+    if (x0 < x1)
+        emit(y, x0, x1);
+}
+
+// Capsule::row for rows that meet neither end disc of a slanted segment (dx, dy both non-zero,
+// their signs fixed), the same operations in the same order without the parts that play no
+// part there: the body interval alone.
+template <bool negativeDx, bool negativeDy, typename Emit>
+void bodyRows(const Capsule& c, const StrokeFrame& f, int64_t from, int64_t to, Emit& emit) {
+    for (int64_t y = from; y < to; ++y) {
+        double ry = double(y) - c.p0.y;
+        double a1 = (-ry * c.dy) / c.dx, b1 = (c.len2 - ry * c.dy) / c.dx;
+        if (negativeDx)
+            std::swap(a1, b1);
+        double a2 = (ry * c.dx - c.rl) / c.dy, b2 = (ry * c.dx + c.rl) / c.dy;
+        if (negativeDy)
+            std::swap(a2, b2);
+        // max(-inf, a1) is a1 and min(inf, b1) is b1, as in constrain().
+        double lo = std::max(a1, a2), hi = std::min(b1, b2);
+        if (lo > hi)
+            continue;
+        emitBounds(f, y, c.p0.x + lo, c.p0.x + hi, emit);
+    }
+}
+
 // Calls emit(y, x0, x1) for the pixels of each row the segment's capsule covers, rows
 // ascending.
 template <typename Emit>
@@ -159,18 +193,28 @@ void segmentSpans(const StrokeFrame& f, PointD a, PointD b, Emit&& emit) {
     int64_t y0 = std::max<int64_t>(f.rowTop, ceilToInt(std::min(a.y, b.y) - f.r));
     int64_t y1 = std::min<int64_t>(f.rowEnd - 1, floorToInt(std::max(a.y, b.y) + f.r));
     Capsule c(a, b, f.r);
-    for (int64_t y = y0; y <= y1; ++y) {
-        double lo, hi;
-        if (!c.row(double(y), lo, hi))
-            continue;
-        // Clamped first: a nearly degenerate segment can give a far-off bound.
-        lo = std::clamp(lo, f.cl, f.cr);
-        hi = std::clamp(hi, f.cl, f.cr);
-        int64_t x0 = std::max<int64_t>(f.box.left, ceilToInt(lo - 1e-9));
-        int64_t x1 = std::min<int64_t>(f.box.right, floorToInt(hi + 1e-9) + 1);
-        if (x0 < x1)
-            emit(y, x0, x1);
+    auto rows = [&](int64_t from, int64_t to) {
+        for (int64_t y = from; y < to; ++y) {
+            double lo, hi;
+            if (!c.row(double(y), lo, hi))
+                continue;
+            emitBounds(f, y, lo, hi, emit);
+        }
+    };
+    // Rows more than r + 1 from both ends miss both end discs, so only the body counts there.
+    int64_t m0 = y0, m1 = y0;
+    if (c.dx != 0 && c.dy != 0) {
+        m0 = std::clamp<int64_t>(ceilToInt(std::min(a.y, b.y) + f.r) + 1, y0, y1 + 1);
+        m1 = std::clamp<int64_t>(floorToInt(std::max(a.y, b.y) - f.r), m0, y1 + 1);
     }
+    rows(y0, m0);
+    if (c.dx < 0)
+        c.dy < 0 ? bodyRows<true, true>(c, f, m0, m1, emit)
+                 : bodyRows<true, false>(c, f, m0, m1, emit);
+    else
+        c.dy < 0 ? bodyRows<false, true>(c, f, m0, m1, emit)
+                 : bodyRows<false, false>(c, f, m0, m1, emit);
+    rows(m1, y1 + 1);
 }
 
 // Calls segment(a, b) for every segment of the figures (a lone point is a segment to itself).
