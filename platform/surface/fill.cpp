@@ -21,20 +21,6 @@ Box normalized(int32_t left, int32_t top, int32_t right, int32_t bottom) {
                std::max(top, bottom)};
 }
 
-// Paints a span with the brush, leaving out the wide pen's pixels when there is a mask.
-struct FillTarget {
-    const SpanPainter* painter;
-    const StrokeMask* mask;
-};
-
-void fillSink(void* user, int64_t y, int64_t x0, int64_t x1) {
-    auto* t = static_cast<FillTarget*>(user);
-    if (t->mask)
-        paintSpanExcept(*t->painter, y, x0, x1, t->mask->row(y));
-    else
-        paintSpan(*t->painter, y, x0, x1);
-}
-
 std::vector<PointD> rectOutline(const Box& b) {
     double l = double(b.l), t = double(b.t), r = double(b.r - 1), bo = double(b.b - 1);
     return {{l, t}, {r, t}, {r, bo}, {l, bo}};
@@ -82,8 +68,8 @@ void polygon(DrawContext& dc, const Point* points, size_t count) {
         std::vector<ScanEdge>& edges = scratch.edges;
         edges.clear();
         addScanPolygon(edges, points, count);
-        FillTarget target{&brush, wide ? &scratch.mask : nullptr};
-        scanEdges(edges, dc.polyFillMode, box.top, box.bottom, fillSink, &target, scratch);
+        fillEdges(edges, dc.polyFillMode, box.top, box.bottom, brush,
+                  wide ? &scratch.mask : nullptr, scratch);
     }
     if (wide)
         paintMask(penPainter(dc), scratch.mask);

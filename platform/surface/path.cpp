@@ -93,19 +93,6 @@ static std::vector<ScanEdge> pathEdges(const Path& path) {
     return edges;
 }
 
-struct MaskedFill {
-    const SpanPainter* painter;
-    const StrokeMask* mask;
-};
-
-static void maskedFillSink(void* user, int64_t y, int64_t x0, int64_t x1) {
-    auto* t = static_cast<MaskedFill*>(user);
-    if (t->mask)
-        paintSpanExcept(*t->painter, y, x0, x1, t->mask->row(y));
-    else
-        paintSpan(*t->painter, y, x0, x1);
-}
-
 // Fills and/or strokes the ready path, then discards it.
 static bool drawPath(DrawContext& dc, bool fill, bool stroke) {
     if (dc.path.state != PathState::Ready)
@@ -123,8 +110,7 @@ static bool drawPath(DrawContext& dc, bool fill, bool stroke) {
         SpanPainter brush = brushPainter(dc);
         if (!paintsNothing(brush)) {
             std::vector<ScanEdge> edges = pathEdges(path);
-            MaskedFill target{&brush, wide ? &mask : nullptr};
-            scanEdges(edges, dc.polyFillMode, box.top, box.bottom, maskedFillSink, &target,
+            fillEdges(edges, dc.polyFillMode, box.top, box.bottom, brush, wide ? &mask : nullptr,
                       dc.scratch);
         }
     }

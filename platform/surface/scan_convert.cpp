@@ -63,8 +63,8 @@ static bool steppable(const ScanEdge& e) {
 
 // Emits the spans of one row from crossings sorted by pixel (the painted pixels depend only on
 // which crossings lie at or left of each pixel, so the order among equal pixels is free).
-template <FillMode mode, typename Crossings>
-static void emitRow(const Crossings& cs, size_t n, int64_t y, SpanSink sink, void* user) {
+template <FillMode mode, typename Crossings, typename Sink>
+static void emitRow(const Crossings& cs, size_t n, int64_t y, Sink& sink) {
     int winding = 0;
     bool haveSpan = false;
     int64_t spanStart = 0, spanEnd = 0;
@@ -82,22 +82,21 @@ static void emitRow(const Crossings& cs, size_t n, int64_t y, SpanSink sink, voi
             continue;
         }
         if (haveSpan)
-            sink(user, y, spanStart, spanEnd);
+            sink(y, spanStart, spanEnd);
         haveSpan = true;
         spanStart = x0;
         spanEnd = x1;
     }
     if (haveSpan)
-        sink(user, y, spanStart, spanEnd);
+        sink(y, spanStart, spanEnd);
 }
 
-template <typename Crossings>
-static void emitRow(FillMode mode, const Crossings& cs, size_t n, int64_t y, SpanSink sink,
-                    void* user) {
+template <typename Crossings, typename Sink>
+static void emitRow(FillMode mode, const Crossings& cs, size_t n, int64_t y, Sink& sink) {
     if (mode == FillMode::Alternate)
-        emitRow<FillMode::Alternate>(cs, n, y, sink, user);
+        emitRow<FillMode::Alternate>(cs, n, y, sink);
     else
-        emitRow<FillMode::Winding>(cs, n, y, sink, user);
+        emitRow<FillMode::Winding>(cs, n, y, sink);
 }
 
 // The active edges of the stepped fill, one array per field, kept sorted by crossing. Edge i
@@ -199,9 +198,9 @@ struct StepView {
 };
 
 // Active edge table over whole-pixel edges sorted by top, stepped exactly row to row.
-template <FillMode mode>
-static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t bottom,
-                        SpanSink sink, void* user, RasterScratch& s) {
+template <FillMode mode, typename Sink>
+static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t bottom, Sink& sink,
+                        RasterScratch& s) {
     StepView a(s.steps, edges.size());
     size_t next = 0;
     int64_t nextTop = int64_t(edges[0].yTop);
@@ -240,26 +239,27 @@ static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t
                     continue;
                 }
                 if (haveSpan)
-                    sink(user, y, spanStart, spanEnd);
+                    sink(y, spanStart, spanEnd);
                 haveSpan = true;
                 spanStart = x0;
                 spanEnd = x1;
             }
             if (haveSpan)
-                sink(user, y, spanStart, spanEnd);
+                sink(y, spanStart, spanEnd);
         } else {
             struct Crossings {
                 const StepView& a;
                 int64_t x(size_t i) const { return a.x[i]; }
                 int dir(size_t i) const { return a.dir[i]; }
             };
-            emitRow<FillMode::Winding>(Crossings{a}, a.n, y, sink, user);
+            emitRow<FillMode::Winding>(Crossings{a}, a.n, y, sink);
         }
     }
 }
 
-void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
-               SpanSink sink, void* user, RasterScratch& scratch) {
+template <typename Sink>
+static void scanAll(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
+                    Sink& sink, RasterScratch& scratch) {
     if (edges.empty() || rowMin >= rowMax)
         return;
     // Row y samples at y + 0.5; an edge covers the rows whose sample lies in [yTop, yBottom).
@@ -275,9 +275,9 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
     int64_t bottom = std::min(rowMax, firstCentreAtOrAfter(maxBottom));
     if (stepped) {
         if (mode == FillMode::Alternate)
-            scanStepped<FillMode::Alternate>(edges, top, bottom, sink, user, scratch);
+            scanStepped<FillMode::Alternate>(edges, top, bottom, sink, scratch);
         else
-            scanStepped<FillMode::Winding>(edges, top, bottom, sink, user, scratch);
+            scanStepped<FillMode::Winding>(edges, top, bottom, sink, scratch);
         return;
     }
 
@@ -318,8 +318,27 @@ void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int6
         active.resize(kept);
         std::sort(crossings.begin(), crossings.end(),
                   [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
-        emitRow(mode, View{crossings}, crossings.size(), y, sink, user);
+        emitRow(mode, View{crossings}, crossings.size(), y, sink);
     }
+}
+
+void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
+               SpanSink sink, void* user, RasterScratch& scratch) {
+    auto each = [&](int64_t y, int64_t x0, int64_t x1) { sink(user, y, x0, x1); };
+    scanAll(edges, mode, rowMin, rowMax, each, scratch);
+}
+
+void fillEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
+               const SpanPainter& painter, const StrokeMask* holes, RasterScratch& scratch) {
+    if (holes) {
+        auto each = [&](int64_t y, int64_t x0, int64_t x1) {
+            paintSpanExcept(painter, y, x0, x1, holes->row(y));
+        };
+        scanAll(edges, mode, rowMin, rowMax, each, scratch);
+        return;
+    }
+    auto each = [&](int64_t y, int64_t x0, int64_t x1) { paintSpan(painter, y, x0, x1); };
+    scanAll(edges, mode, rowMin, rowMax, each, scratch);
 }
 
 bool ellipseRow(int64_t l, int64_t t, int64_t r, int64_t b, int64_t y, int64_t* x0, int64_t* x1) {

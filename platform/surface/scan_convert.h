@@ -8,6 +8,7 @@
 #include "platform/surface/geometry.h"
 #include "platform/surface/raster_scratch.h"
 #include "platform/surface/region.h"
+#include "platform/surface/span_painter.h"
 
 namespace vivix {
 
@@ -25,6 +26,10 @@ void addScanPolygon(std::vector<ScanEdge>& edges, const Point* points, size_t co
 // edge list is reordered; `scratch` is working memory (not the edge list's own).
 void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
                SpanSink sink, void* user, RasterScratch& scratch);
+// scanEdges painting each span with the painter, leaving out the pixels of `holes` (a wide
+// pen's mask) when given.
+void fillEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
+               const SpanPainter& painter, const StrokeMask* holes, RasterScratch& scratch);
 
 // Pixels [x0, x1) of row y of the ellipse that fills the normalised box [l, r) x [t, b) (the
 // figure covers x in [l, r-1], y in [t, b-1]). False when the row holds none.
