@@ -50,19 +50,19 @@ struct StepTable {
     std::vector<const ScanEdge*> source;
 };
 
+// Where an edge crosses a row, in the fill of edges with fractional ends.
 struct ScanCrossing {
     double x;
     int dir;
 };
 
 struct RasterScratch {
-    std::vector<ScanEdge> edges;  // the edges of the shape being filled
-    StepTable steps;
-    std::vector<const ScanEdge*> active;
-    std::vector<ScanCrossing> crossings;
-    std::vector<PointD> outline;
-    std::vector<StrokeFigure> figures;
-    StrokeMask mask;
+    std::vector<ScanEdge> edges;          // the edges of the polygon being filled
+    StepTable steps;                      // the whole-pixel fill's active edges
+    std::vector<const ScanEdge*> active;  // the fractional fill's active edges
+    std::vector<ScanCrossing> crossings;  // and their crossings with the row
+    std::vector<StrokeFigure> figures;    // the figure a line, polyline or polygon strokes
+    StrokeMask mask;                      // the wide pen's mask
 };
 
 }  // namespace vivix
