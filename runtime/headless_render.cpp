@@ -54,11 +54,8 @@ bool endsWithNoCase(const std::string& s, const char* tail) {
     return true;
 }
 
-// The file behind a display argument: a path as given, or a saved display's file in the user's
-// saved-displays folder.
-std::string displaySourcePath(const std::string& display, Registry* userRegistry) {
-    if (endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos)
-        return display;
+// The user's saved-displays folder ("" without a registry).
+std::string userDisplayFolder(Registry* userRegistry) {
     if (userRegistry == nullptr)
         return "";
     Store user;
@@ -66,10 +63,21 @@ std::string displaySourcePath(const std::string& display, Registry* userRegistry
     std::string folder;
     if (!readSettingsString(user, "VivixSav", folder) || folder.empty())
         folder = joinPath(dataHome(), "vivix/Saved Displays");
-    return joinPath(folder, makeSafeDisplayName(display) + kDisplayFileExtension);
+    return folder;
 }
 
-// A private registry and saved-displays folder holding a copy of one display file.
+// The file behind a display argument: a path as given, or a saved display's file in the user's
+// saved-displays folder.
+std::string displaySourcePath(const std::string& display, const std::string& userFolder) {
+    if (endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos)
+        return display;
+    if (userFolder.empty())
+        return "";
+    return joinPath(userFolder, makeSafeDisplayName(display) + kDisplayFileExtension);
+}
+
+// A private registry and saved-displays folder holding a copy of one display file, beside copies
+// of the user's saved displays: a Random or sequence display chooses among those.
 struct RenderStore {
     std::string folder;
     Registry registry;
@@ -79,7 +87,7 @@ struct RenderStore {
         if (!folder.empty())
             std::filesystem::remove_all(folder);
     }
-    bool prepare(const std::string& source, std::string& error) {
+    bool prepare(const std::string& source, const std::string& userFolder, std::string& error) {
         char pattern[] = "/tmp/vivix-render-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             error = "cannot make a temporary folder";
@@ -94,6 +102,13 @@ struct RenderStore {
             !copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
             error = "no display file \"" + source + "\"";
             return false;
+        }
+        if (!userFolder.empty()) {
+            for (const std::string& file : findFiles(userFolder, "*.VVX", FindKind::files)) {
+                const std::string target = joinPath(folder, file);
+                if (!fileExists(target))
+                    copyFile(joinPath(userFolder, file), target, true);
+            }
         }
         if (openRegistry(registry, joinPath(folder, "registry.sqlite")) != kRegOk) {
             error = "cannot open a temporary registry";
@@ -188,12 +203,13 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     RenderResult result;
     RenderStore displayStore;
     if (!req.display.empty()) {
-        const std::string source = displaySourcePath(req.display, userRegistry);
+        const std::string userFolder = userDisplayFolder(userRegistry);
+        const std::string source = displaySourcePath(req.display, userFolder);
         if (source.empty()) {
             result.error = "no registry to find the display \"" + req.display + "\" in";
             return result;
         }
-        if (!displayStore.prepare(source, result.error))
+        if (!displayStore.prepare(source, userFolder, result.error))
             return result;
     }
     // The record is large (a whole surface and front buffer): keep it off the stack.

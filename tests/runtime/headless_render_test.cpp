@@ -10,7 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "framework/module_lists.h"
+#include "modules/builtin_kinds.h"
 #include "runtime/headless_render.h"
+#include "runtime_fixture.h"
+#include "sequencing/sequencing_kinds.h"
+#include "store/saved_displays.h"
+#include "store/settings_key.h"
 
 namespace vivix {
 namespace {
@@ -152,6 +158,32 @@ TEST(HeadlessRender, RunsDrawAndReportWhatTheyDrew) {
     req.sets.clear();
     req.out = dir.path + "/missing-folder/x.png";
     EXPECT_FALSE(renderHeadless(req).ok);
+}
+
+// A Random display plays the user's other saved displays, as the saver would.
+TEST(HeadlessRender, ARandomDisplayChoosesAmongTheSavedDisplays) {
+    test::TempRegistry home;
+    {
+        Framework fw;
+        registerBuiltinKinds(fw);
+        Store store;
+        store.registry = &home.reg;
+        store.framework = &fw;
+        registerSequencingKinds(fw, &store);
+        initSettingsKey(store);
+        prepareFirstStart(store);  // the default displays and the Random fallback
+        freeAllModuleLists(fw);
+    }
+    TempFolder dir;
+    RenderRequest req;
+    req.display = kRandomDisplayName;
+    req.width = 160;
+    req.height = 120;
+    req.frames = 200;
+    req.out = dir.path + "/r.png";
+    RenderResult r = renderHeadless(req, &home.reg);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GT(r.nonBlackShare, 0.0);
 }
 
 }  // namespace
