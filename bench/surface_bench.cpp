@@ -124,7 +124,21 @@ std::vector<std::array<Point, 2>> lineSet(int w, int h) {
     return lines;
 }
 
-enum Shape { kPolygon, kEllipse, kLine1, kLine8 };
+// 32 cubic curves (start, two controls, end) swinging across the surface.
+std::vector<std::array<Point, 4>> curveSet(int w, int h) {
+    std::vector<std::array<Point, 4>> curves;
+    for (int i = 0; i < 32; ++i) {
+        double a = i * M_PI / 16;
+        auto at = [&](double ang, double r) {
+            return Point{int32_t(w / 2 + std::cos(ang) * r * w),
+                         int32_t(h / 2 + std::sin(ang) * r * h)};
+        };
+        curves.push_back({at(a, 0.45), at(a + 2.0, 0.3), at(a + 2.8, 0.45), at(a + 3.6, 0.2)});
+    }
+    return curves;
+}
+
+enum Shape { kPolygon, kEllipse, kLine1, kLine8, kBezier12 };
 
 void drawVivix(benchmark::State& st, Shape shape) {
     const int w = int(st.range(0)), h = int(st.range(1));
@@ -134,10 +148,13 @@ void drawVivix(benchmark::State& st, Shape shape) {
     initDrawContext(dc, s);
     DrawObject brush = createSolidBrush(dc, paletteIndex(5));
     selectObject(dc, brush);
-    DrawObject pen = createPen(dc, PenStyle::Solid, shape == kLine8 ? 8 : 1, paletteIndex(9));
-    selectObject(dc, shape == kLine1 || shape == kLine8 ? pen : stockObject(StockObject::NullPen));
+    int32_t width = shape == kLine8 ? 8 : shape == kBezier12 ? 12 : 1;
+    DrawObject pen = createPen(dc, PenStyle::Solid, width, paletteIndex(9));
+    bool stroked = shape == kLine1 || shape == kLine8 || shape == kBezier12;
+    selectObject(dc, stroked ? pen : stockObject(StockObject::NullPen));
     auto star = starPolygon(w, h);
     auto lines = lineSet(w, h);
+    auto curves = curveSet(w, h);
     for (auto _ : st) {
         switch (shape) {
             case kPolygon:
@@ -152,6 +169,10 @@ void drawVivix(benchmark::State& st, Shape shape) {
                     moveTo(dc, l[0].x, l[0].y);
                     lineTo(dc, l[1].x, l[1].y);
                 }
+                break;
+            case kBezier12:
+                for (const auto& c : curves)
+                    polyBezier(dc, c.data(), c.size());
                 break;
         }
         benchmark::DoNotOptimize(s.pixels.data());
@@ -171,6 +192,9 @@ void BM_Line1Vivix(benchmark::State& st) {
 void BM_Line8Vivix(benchmark::State& st) {
     drawVivix(st, kLine8);
 }
+void BM_Bezier12Vivix(benchmark::State& st) {
+    drawVivix(st, kBezier12);
+}
 BENCHMARK(BM_PolygonVivix)->Apply(sizes);
 #if VIVIX_BENCH_CAIRO
 void drawCairo(benchmark::State& st, Shape shape) {
@@ -181,9 +205,11 @@ void drawCairo(benchmark::State& st, Shape shape) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, shape == kLine8 ? 8 : 1);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, shape == kLine8 ? 8 : shape == kBezier12 ? 12 : 1);
     auto star = starPolygon(w, h);
     auto lines = lineSet(w, h);
+    auto curves = curveSet(w, h);
     for (auto _ : st) {
         switch (shape) {
             case kPolygon:
@@ -211,6 +237,14 @@ void drawCairo(benchmark::State& st, Shape shape) {
                     cairo_stroke(cr);
                 }
                 break;
+            case kBezier12:
+                for (const auto& c : curves) {
+                    cairo_move_to(cr, c[0].x + 0.5, c[0].y + 0.5);
+                    cairo_curve_to(cr, c[1].x + 0.5, c[1].y + 0.5, c[2].x + 0.5, c[2].y + 0.5,
+                                   c[3].x + 0.5, c[3].y + 0.5);
+                    cairo_stroke(cr);
+                }
+                break;
         }
         cairo_surface_flush(surf);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surf));
@@ -231,6 +265,9 @@ void BM_Line1Cairo(benchmark::State& st) {
 void BM_Line8Cairo(benchmark::State& st) {
     drawCairo(st, kLine8);
 }
+void BM_Bezier12Cairo(benchmark::State& st) {
+    drawCairo(st, kBezier12);
+}
 BENCHMARK(BM_PolygonCairo)->Apply(sizes);
 #endif
 BENCHMARK(BM_EllipseVivix)->Apply(sizes);
@@ -244,6 +281,10 @@ BENCHMARK(BM_Line1Cairo)->Apply(sizes);
 BENCHMARK(BM_Line8Vivix)->Apply(sizes);
 #if VIVIX_BENCH_CAIRO
 BENCHMARK(BM_Line8Cairo)->Apply(sizes);
+#endif
+BENCHMARK(BM_Bezier12Vivix)->Apply(sizes);
+#if VIVIX_BENCH_CAIRO
+BENCHMARK(BM_Bezier12Cairo)->Apply(sizes);
 #endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Each segment's rows are worked out analytically; a lone segment is painted row by row.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/surface/draw_internal.h"
@@ -252,18 +253,28 @@ void buildStrokeMask(const std::vector<StrokeFigure>& figures, int32_t width, co
     raw.clear();
     std::vector<size_t>& start = mask.rowStart;
     start.assign(mask.rows + 1, 0);
+    // A span that meets or touches the one added last to its row (the neighbouring segment's,
+    // round a joint) joins it at once: the union, and so the mask, stays the same.
+    std::vector<size_t>& cursor = mask.rowCursor;
+    cursor.assign(mask.rows, SIZE_MAX);
     forSegments(figures, [&](PointD a, PointD b) {
         segmentSpans(f, a, b, [&](int64_t y, int64_t x0, int64_t x1) {
-            int64_t row = y - f.rowTop;
-            raw.push_back(row);
+            size_t row = size_t(y - f.rowTop);
+            size_t& last = cursor[row];
+            if (last != SIZE_MAX && x0 <= raw[last + 2] && raw[last + 1] <= x1) {
+                raw[last + 1] = std::min(raw[last + 1], x0);
+                raw[last + 2] = std::max(raw[last + 2], x1);
+                return;
+            }
+            last = raw.size();
+            raw.push_back(int64_t(row));
             raw.push_back(x0);
             raw.push_back(x1);
-            ++start[size_t(row) + 1];
+            ++start[row + 1];
         });
     });
     for (size_t i = 0; i < mask.rows; ++i)
         start[i + 1] += start[i];
-    std::vector<size_t>& cursor = mask.rowCursor;
     cursor.assign(start.begin(), start.end() - 1);
     std::vector<int64_t>& xs = mask.xs;
     xs.resize(2 * start[mask.rows]);
