@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/surface/draw_internal.h"
 
 namespace vivix {
@@ -19,6 +23,19 @@ struct Interval {
     bool empty() const { return lo > hi; }
 };
 
+// qa = a / d and qb = b / d, in one vector division where there is one: IEEE division lane by
+// lane gives the same bits as two scalar ones, in about the time of one.
+[[gnu::always_inline]] inline void quotients(double a, double b, double d, double& qa, double& qb) {
+#if defined(__SSE2__)
+    __m128d q = _mm_div_pd(_mm_set_pd(b, a), _mm_set1_pd(d));
+    qa = _mm_cvtsd_f64(q);
+    qb = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+    qa = a / d;
+    qb = b / d;
+#endif
+}
+
 // Narrows `iv` to the X with lo <= coef * X <= hi.
 inline void constrain(Interval& iv, double coef, double lo, double hi) {
     if (coef == 0) {
@@ -26,7 +43,8 @@ inline void constrain(Interval& iv, double coef, double lo, double hi) {
             iv = Interval{1, 0};
         return;
     }
-    double a = lo / coef, b = hi / coef;
+    double a, b;
+    quotients(lo, hi, coef, a, b);
     if (coef < 0)
         std::swap(a, b);
     iv.lo = std::max(iv.lo, a);
@@ -167,10 +185,11 @@ template <bool negativeDx, bool negativeDy, typename Emit>
 void bodyRows(const Capsule& c, const StrokeFrame& f, int64_t from, int64_t to, Emit& emit) {
     for (int64_t y = from; y < to; ++y) {
         double ry = double(y) - c.p0.y;
-        double a1 = (-ry * c.dy) / c.dx, b1 = (c.len2 - ry * c.dy) / c.dx;
+        double a1, b1, a2, b2;
+        quotients(-ry * c.dy, c.len2 - ry * c.dy, c.dx, a1, b1);
+        quotients(ry * c.dx - c.rl, ry * c.dx + c.rl, c.dy, a2, b2);
         if (negativeDx)
             std::swap(a1, b1);
-        double a2 = (ry * c.dx - c.rl) / c.dy, b2 = (ry * c.dx + c.rl) / c.dy;
         if (negativeDy)
             std::swap(a2, b2);
         // max(-inf, a1) is a1 and min(inf, b1) is b1, as in constrain().
