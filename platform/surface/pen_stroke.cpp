@@ -68,14 +68,8 @@ struct Capsule {
     [[gnu::always_inline]] bool row(double y, double& lo, double& hi) const {
         lo = kInf;
         hi = -kInf;
-        for (const PointD& c : {p0, p1}) {
-            double d = y - c.y;
-            if (std::fabs(d) <= r) {
-                double half = std::sqrt(r2 - d * d);
-                lo = std::min(lo, c.x - half);
-                hi = std::max(hi, c.x + half);
-            }
-        }
+        disc(p0, y, lo, hi);
+        disc(p1, y, lo, hi);
         if (len2 > 0) {
             double ry = y - p0.y;
             Interval iv;  // in X - p0.x
@@ -87,6 +81,15 @@ struct Capsule {
             }
         }
         return lo <= hi;
+    }
+    // Widens [lo, hi] by the row of the end disc at c when the row meets it.
+    [[gnu::always_inline]] void disc(const PointD& c, double y, double& lo, double& hi) const {
+        double d = y - c.y;
+        if (std::fabs(d) <= r) {
+            double half = std::sqrt(r2 - d * d);
+            lo = std::min(lo, c.x - half);
+            hi = std::max(hi, c.x + half);
+        }
     }
 };
 
