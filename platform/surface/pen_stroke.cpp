@@ -181,12 +181,17 @@ template <typename Emit>
         emit(y, x0, x1);
 }
 
-// Capsule::row for rows that meet neither end disc of a slanted segment (dx, dy both non-zero,
-// their signs fixed), the same operations in the same order without the parts that play no
-// part there: the body interval alone.
-template <bool negativeDx, bool negativeDy, typename Emit>
-void bodyRows(const Capsule& c, const StrokeFrame& f, int64_t from, int64_t to, Emit& emit) {
+// Capsule::row for a slanted segment (dx, dy both non-zero, their signs fixed): the same
+// operations in the same order, without the tests whose outcome is known. Rows more than r + 1
+// from both ends leave the end discs out (withDiscs false), as they miss them.
+template <bool negativeDx, bool negativeDy, bool withDiscs, typename Emit>
+void slantRows(const Capsule& c, const StrokeFrame& f, int64_t from, int64_t to, Emit& emit) {
     for (int64_t y = from; y < to; ++y) {
+        double lo = kInf, hi = -kInf;
+        if (withDiscs) {
+            c.disc(c.p0, double(y), lo, hi);
+            c.disc(c.p1, double(y), lo, hi);
+        }
         double ry = double(y) - c.p0.y;
         double a1, b1, a2, b2;
         quotients(-ry * c.dy, c.len2 - ry * c.dy, c.dx, a1, b1);
@@ -196,11 +201,24 @@ void bodyRows(const Capsule& c, const StrokeFrame& f, int64_t from, int64_t to, 
         if (negativeDy)
             std::swap(a2, b2);
         // max(-inf, a1) is a1 and min(inf, b1) is b1, as in constrain().
-        double lo = std::max(a1, a2), hi = std::min(b1, b2);
-        if (lo > hi)
+        double ivLo = std::max(a1, a2), ivHi = std::min(b1, b2);
+        if (!(ivLo > ivHi)) {
+            lo = std::min(lo, c.p0.x + ivLo);
+            hi = std::max(hi, c.p0.x + ivHi);
+        }
+        if (!(lo <= hi))
             continue;
-        emitBounds(f, y, c.p0.x + lo, c.p0.x + hi, emit);
+        emitBounds(f, y, lo, hi, emit);
     }
+}
+
+// slantRows for the rows of [y0, y1] with [m0, m1) clear of the end discs.
+template <bool negativeDx, bool negativeDy, typename Emit>
+void slantSegment(const Capsule& c, const StrokeFrame& f, int64_t y0, int64_t m0, int64_t m1,
+                  int64_t y1, Emit& emit) {
+    slantRows<negativeDx, negativeDy, true>(c, f, y0, m0, emit);
+    slantRows<negativeDx, negativeDy, false>(c, f, m0, m1, emit);
+    slantRows<negativeDx, negativeDy, true>(c, f, m1, y1 + 1, emit);
 }
 
 // Calls emit(y, x0, x1) for the pixels of each row the segment's capsule covers, rows
@@ -216,28 +234,24 @@ void segmentSpans(const StrokeFrame& f, PointD a, PointD b, Emit&& emit) {
     int64_t y0 = std::max<int64_t>(f.rowTop, ceilToInt(std::min(a.y, b.y) - f.r));
     int64_t y1 = std::min<int64_t>(f.rowEnd - 1, floorToInt(std::max(a.y, b.y) + f.r));
     Capsule c(a, b, f.r);
-    auto rows = [&](int64_t from, int64_t to) {
-        for (int64_t y = from; y < to; ++y) {
+    if (c.dx == 0 || c.dy == 0) {
+        // Upright, level and empty segments take the general row.
+        for (int64_t y = y0; y <= y1; ++y) {
             double lo, hi;
-            if (!c.row(double(y), lo, hi))
-                continue;
-            emitBounds(f, y, lo, hi, emit);
+            if (c.row(double(y), lo, hi))
+                emitBounds(f, y, lo, hi, emit);
         }
-    };
-    // Rows more than r + 1 from both ends miss both end discs, so only the body counts there.
-    int64_t m0 = y0, m1 = y0;
-    if (c.dx != 0 && c.dy != 0) {
-        m0 = std::clamp<int64_t>(ceilToInt(std::min(a.y, b.y) + f.r) + 1, y0, y1 + 1);
-        m1 = std::clamp<int64_t>(floorToInt(std::max(a.y, b.y) - f.r), m0, y1 + 1);
+        return;
     }
-    rows(y0, m0);
+    // Rows more than r + 1 from both ends miss both end discs.
+    int64_t m0 = std::clamp<int64_t>(ceilToInt(std::min(a.y, b.y) + f.r) + 1, y0, y1 + 1);
+    int64_t m1 = std::clamp<int64_t>(floorToInt(std::max(a.y, b.y) - f.r), m0, y1 + 1);
     if (c.dx < 0)
-        c.dy < 0 ? bodyRows<true, true>(c, f, m0, m1, emit)
-                 : bodyRows<true, false>(c, f, m0, m1, emit);
+        c.dy < 0 ? slantSegment<true, true>(c, f, y0, m0, m1, y1, emit)
+                 : slantSegment<true, false>(c, f, y0, m0, m1, y1, emit);
     else
-        c.dy < 0 ? bodyRows<false, true>(c, f, m0, m1, emit)
-                 : bodyRows<false, false>(c, f, m0, m1, emit);
-    rows(m1, y1 + 1);
+        c.dy < 0 ? slantSegment<false, true>(c, f, y0, m0, m1, y1, emit)
+                 : slantSegment<false, false>(c, f, y0, m0, m1, y1, emit);
 }
 
 // Calls segment(a, b) for every segment of the figures (a lone point is a segment to itself).
