@@ -234,8 +234,8 @@ void segmentSpans(const StrokeFrame& f, PointD a, PointD b, Emit&& emit) {
     int64_t y0 = std::max<int64_t>(f.rowTop, ceilToInt(std::min(a.y, b.y) - f.r));
     int64_t y1 = std::min<int64_t>(f.rowEnd - 1, floorToInt(std::max(a.y, b.y) + f.r));
     Capsule c(a, b, f.r);
-    if (c.dx == 0 || c.dy == 0) {
-        // Upright, level and empty segments take the general row.
+    if (c.dx == 0 || c.dy == 0 || !(c.len2 > 0)) {
+        // Upright, level and empty segments (or ones too short to square) take the general row.
         for (int64_t y = y0; y <= y1; ++y) {
             double lo, hi;
             if (c.row(double(y), lo, hi))
