@@ -65,6 +65,31 @@ TEST(PaletteThread, StepsEveryCycleRateUntilStopped) {
     EXPECT_EQ(slots[kFirstAnimatedSlot + 42], (Rgb{e.red, e.green, e.blue}));
 }
 
+// A CycleRate outside its limits (a damaged display) sleeps the nearest limit instead of
+// spinning or sleeping for weeks.
+TEST(PaletteThread, DamagedCycleRateSleepsWithinItsLimits) {
+    struct Case {
+        int32_t cycleRate;
+        uint32_t interval;
+    };
+    for (Case c : {Case{-5, 10}, Case{0, 10}, Case{100000, 200}}) {
+        SCOPED_TRACE(c.cycleRate);
+        PaletteFixture f;
+        f.setAll(kPaletteCycleRate, c.cycleRate);
+        const uint32_t v0 = f.surface.palette.version.load();
+        Worker worker;
+        ASSERT_TRUE(startWorker(
+            worker, [&](Worker& self) { paletteThread(*f.engine, self, self.running); }));
+        ASSERT_TRUE(waitFor([&] { return f.surface.palette.version.load() >= v0 + 20; }));
+        stopWorker(worker);
+        ASSERT_TRUE(joinWorker(worker));
+        const uint32_t elapsed = tickCount(f.clock) - kFixtureStartTick;
+        EXPECT_GT(elapsed, 0u);
+        EXPECT_EQ(elapsed % c.interval, 0u);
+        EXPECT_LE(elapsed / c.interval, f.surface.palette.version.load() - v0 + 1);
+    }
+}
+
 TEST(PaletteThread, HoldPausesStepsAndTheSaverFlagEndsTheLoop) {
     PaletteFixture f;
     std::atomic<bool> saverRunning{true};
