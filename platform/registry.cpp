@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace vivix {
 namespace {
@@ -168,14 +169,9 @@ RegStatus findKey(sqlite3* db, const RegKey& key, int64_t& id) {
     return findKey(db, key.root, key.path, id);
 }
 
-// Loads a value's type and bytes as stored.
-RegStatus loadValue(sqlite3* db, const RegKey& key, std::string_view name, uint32_t& type,
+// Loads the type and bytes of value `name` of key `id` as stored.
+RegStatus loadValue(sqlite3* db, int64_t id, std::string_view name, uint32_t& type,
                     std::vector<uint8_t>& data) {
-    int64_t id = 0;
-    RegStatus st = findKey(db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
     Stmt q(db, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
     if (!q.ok()) {
         return kRegFailed;
@@ -190,6 +186,39 @@ RegStatus loadValue(sqlite3* db, const RegKey& key, std::string_view name, uint3
     data = q.colBlob(1);
     return kRegOk;
 }
+
+enum class Access : bool { Read, Write };
+
+// The start every key operation shares, held for the whole operation: the registry locked, then
+// in this order kRegInvalidHandle when the database is closed, `refusal` when the caller found
+// its own arguments bad, kRegFailed when a write transaction cannot begin, and findKey's code
+// when `key` is missing. `status` is kRegOk when all of that passed and `id` names the key.
+struct KeyAccess {
+    std::lock_guard<std::mutex> hold;
+    sqlite3* db;
+    std::optional<Txn> txn;  // begun for Access::Write only
+    int64_t id = 0;
+    RegStatus status = kRegOk;
+
+    KeyAccess(Registry& reg, const RegKey& key, Access access, RegStatus refusal = kRegOk)
+        : hold(reg.lock), db(reg.db) {
+        if (!db) {
+            status = kRegInvalidHandle;
+            return;
+        }
+        if (refusal != kRegOk) {
+            status = refusal;
+            return;
+        }
+        if (access == Access::Write && !txn.emplace(db).open) {
+            status = kRegFailed;
+            return;
+        }
+        status = findKey(db, key, id);
+    }
+    KeyAccess(const KeyAccess&) = delete;
+    KeyAccess& operator=(const KeyAccess&) = delete;
+};
 
 // Deletes key `id` and everything below it, with their values.
 bool deleteSubtree(sqlite3* db, int64_t id) {
@@ -397,28 +426,19 @@ RegKey regSubKey(const RegKey& parent, std::string_view subPath) {
 
 RegStatus regCreateKey(Registry& reg, const RegKey& parent, std::string_view subPath, RegKey* out,
                        bool* existed) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
-    }
-    RegKey key = regSubKey(parent, subPath);
-    Txn txn(reg.db);
-    if (!txn.open) {
-        return kRegFailed;
-    }
     // The parent must exist; only the part of the path below it is created.
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, parent, id);
-    if (st != kRegOk) {
-        return st;
+    KeyAccess a(reg, parent, Access::Write);
+    if (a.status != kRegOk) {
+        return a.status;
     }
+    int64_t id = a.id;
     bool found = true;
     for (std::string_view part : splitPath(subPath)) {
         int64_t child = 0;
-        st = findChild(reg.db, id, part, child);
+        RegStatus st = findChild(a.db, id, part, child);
         if (st == kRegFileNotFound) {
             found = false;
-            Stmt ins(reg.db, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+            Stmt ins(a.db, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
             if (!ins.ok()) {
                 return kRegFailed;
             }
@@ -428,36 +448,31 @@ RegStatus regCreateKey(Registry& reg, const RegKey& parent, std::string_view sub
             if (ins.step() != SQLITE_DONE) {
                 return kRegFailed;
             }
-            child = sqlite3_last_insert_rowid(reg.db);
+            child = sqlite3_last_insert_rowid(a.db);
         } else if (st != kRegOk) {
             return st;
         }
         id = child;
     }
-    if (!txn.commit()) {
+    if (!a.txn->commit()) {
         return kRegFailed;
     }
     if (existed) {
         *existed = found;
     }
     if (out) {
-        *out = key;
+        *out = regSubKey(parent, subPath);
     }
     return kRegOk;
 }
 
 RegStatus regOpenKey(Registry& reg, const RegKey& parent, std::string_view subPath, RegKey* out) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
-    }
     RegKey key = regSubKey(parent, subPath);
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st == kRegOk && out) {
+    KeyAccess a(reg, key, Access::Read);
+    if (a.status == kRegOk && out) {
         *out = key;
     }
-    return st;
+    return a.status;
 }
 
 bool regKeyExists(Registry& reg, const RegKey& parent, std::string_view subPath) {
@@ -466,30 +481,18 @@ bool regKeyExists(Registry& reg, const RegKey& parent, std::string_view subPath)
 
 RegStatus regSetValue(Registry& reg, const RegKey& key, std::string_view name, uint32_t type,
                       const void* data, uint32_t size) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
-    }
-    if (!data && size) {
-        return kRegFailed;
-    }
-    Txn txn(reg.db);
-    if (!txn.open) {
-        return kRegFailed;
-    }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
+    KeyAccess a(reg, key, Access::Write, !data && size ? kRegFailed : kRegOk);
+    if (a.status != kRegOk) {
+        return a.status;
     }
     // A rewrite keeps the spelling the name was first written with.
-    Stmt up(reg.db,
+    Stmt up(a.db,
             "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
             " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
     if (!up.ok()) {
         return kRegFailed;
     }
-    up.bind(1, id);
+    up.bind(1, a.id);
     up.bind(2, name);
     up.bind(3, fold(name));
     up.bind(4, int64_t(type));
@@ -497,21 +500,18 @@ RegStatus regSetValue(Registry& reg, const RegKey& key, std::string_view name, u
     if (up.step() != SQLITE_DONE) {
         return kRegFailed;
     }
-    return txn.commit() ? kRegOk : kRegFailed;
+    return a.txn->commit() ? kRegOk : kRegFailed;
 }
 
 RegStatus regQueryValue(Registry& reg, const RegKey& key, std::string_view name, uint32_t* type,
                         void* buffer, uint32_t* size) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
-    }
-    if (buffer && !size) {
-        return kRegFailed;
+    KeyAccess a(reg, key, Access::Read, buffer && !size ? kRegFailed : kRegOk);
+    if (a.status != kRegOk) {
+        return a.status;
     }
     uint32_t storedType = kRegNone;
     std::vector<uint8_t> data;
-    RegStatus st = loadValue(reg.db, key, name, storedType, data);
+    RegStatus st = loadValue(a.db, a.id, name, storedType, data);
     if (st != kRegOk) {
         return st;
     }
@@ -543,13 +543,13 @@ RegStatus regSetString(Registry& reg, const RegKey& key, std::string_view name,
 }
 
 RegStatus regGetString(Registry& reg, const RegKey& key, std::string_view name, std::string& out) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, key, Access::Read);
+    if (a.status != kRegOk) {
+        return a.status;
     }
     uint32_t type = kRegNone;
     std::vector<uint8_t> data;
-    RegStatus st = loadValue(reg.db, key, name, type, data);
+    RegStatus st = loadValue(a.db, a.id, name, type, data);
     if (st != kRegOk) {
         return st;
     }
@@ -578,50 +578,36 @@ RegStatus regGetDword(Registry& reg, const RegKey& key, std::string_view name, u
 }
 
 RegStatus regDeleteValue(Registry& reg, const RegKey& key, std::string_view name) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, key, Access::Write);
+    if (a.status != kRegOk) {
+        return a.status;
     }
-    Txn txn(reg.db);
-    if (!txn.open) {
-        return kRegFailed;
-    }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
-    Stmt del(reg.db, "DELETE FROM vals WHERE key = ?1 AND folded = ?2");
+    Stmt del(a.db, "DELETE FROM vals WHERE key = ?1 AND folded = ?2");
     if (!del.ok()) {
         return kRegFailed;
     }
-    del.bind(1, id);
+    del.bind(1, a.id);
     del.bind(2, fold(name));
     if (del.step() != SQLITE_DONE) {
         return kRegFailed;
     }
-    bool deleted = sqlite3_changes(reg.db) > 0;
-    if (!txn.commit()) {
+    bool deleted = sqlite3_changes(a.db) > 0;
+    if (!a.txn->commit()) {
         return kRegFailed;
     }
     return deleted ? kRegOk : kRegFileNotFound;
 }
 
 RegStatus regEnumKey(Registry& reg, const RegKey& key, uint32_t index, std::string& name) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, key, Access::Read);
+    if (a.status != kRegOk) {
+        return a.status;
     }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
-    Stmt q(reg.db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    Stmt q(a.db, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
     if (!q.ok()) {
         return kRegFailed;
     }
-    q.bind(1, id);
+    q.bind(1, a.id);
     q.bind(2, int64_t(index));
     int rc = q.step();
     if (rc == SQLITE_ROW) {
@@ -633,21 +619,16 @@ RegStatus regEnumKey(Registry& reg, const RegKey& key, uint32_t index, std::stri
 
 RegStatus regEnumValue(Registry& reg, const RegKey& key, uint32_t index, std::string& name,
                        uint32_t* type, std::vector<uint8_t>* data) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, key, Access::Read);
+    if (a.status != kRegOk) {
+        return a.status;
     }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
-    Stmt q(reg.db,
+    Stmt q(a.db,
            "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
     if (!q.ok()) {
         return kRegFailed;
     }
-    q.bind(1, id);
+    q.bind(1, a.id);
     q.bind(2, int64_t(index));
     int rc = q.step();
     if (rc != SQLITE_ROW) {
@@ -664,60 +645,36 @@ RegStatus regEnumValue(Registry& reg, const RegKey& key, uint32_t index, std::st
 }
 
 RegStatus regDeleteKey(Registry& reg, const RegKey& parent, std::string_view subPath) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, regSubKey(parent, subPath), Access::Write,
+                splitPath(subPath).empty() ? kRegBadKey : kRegOk);
+    if (a.status != kRegOk) {
+        return a.status;
     }
-    if (splitPath(subPath).empty()) {
-        return kRegBadKey;
-    }
-    RegKey key = regSubKey(parent, subPath);
-    Txn txn(reg.db);
-    if (!txn.open) {
-        return kRegFailed;
-    }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
-    Stmt kids(reg.db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+    Stmt kids(a.db, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
     if (!kids.ok()) {
         return kRegFailed;
     }
-    kids.bind(1, id);
+    kids.bind(1, a.id);
     int rc = kids.step();
     if (rc == SQLITE_ROW) {
         return kRegAccessDenied;
     }
-    if (rc != SQLITE_DONE || !deleteSubtree(reg.db, id)) {
+    if (rc != SQLITE_DONE || !deleteSubtree(a.db, a.id)) {
         return kRegFailed;
     }
-    return txn.commit() ? kRegOk : kRegFailed;
+    return a.txn->commit() ? kRegOk : kRegFailed;
 }
 
 RegStatus regDeleteTree(Registry& reg, const RegKey& parent, std::string_view subPath) {
-    std::lock_guard<std::mutex> hold(reg.lock);
-    if (!reg.db) {
-        return kRegInvalidHandle;
+    KeyAccess a(reg, regSubKey(parent, subPath), Access::Write,
+                splitPath(subPath).empty() ? kRegBadKey : kRegOk);
+    if (a.status != kRegOk) {
+        return a.status;
     }
-    if (splitPath(subPath).empty()) {
-        return kRegBadKey;
-    }
-    RegKey key = regSubKey(parent, subPath);
-    Txn txn(reg.db);
-    if (!txn.open) {
+    if (!deleteSubtree(a.db, a.id)) {
         return kRegFailed;
     }
-    int64_t id = 0;
-    RegStatus st = findKey(reg.db, key, id);
-    if (st != kRegOk) {
-        return st;
-    }
-    if (!deleteSubtree(reg.db, id)) {
-        return kRegFailed;
-    }
-    return txn.commit() ? kRegOk : kRegFailed;
+    return a.txn->commit() ? kRegOk : kRegFailed;
 }
 
 }  // namespace vivix
