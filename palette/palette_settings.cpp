@@ -29,17 +29,17 @@ const char* paletteEffectName(int32_t effect) {
 
 void resetPaletteControls(PaletteSettings& settings) {
     for (int k = 0; k < kPaletteControlCount; ++k) {
-        const PaletteControlSpec& spec = kPaletteControlSpecs[k];
-        settings.minimum[k] = spec.minimum;
-        settings.maximum[k] = spec.maximum;
-        settings.animatable[k] = spec.animatable;
+        const PaletteControlSpec& row = kPaletteControlSpecs[k];
+        settings.minimum[k] = row.minimum;
+        settings.maximum[k] = row.maximum;
+        settings.animatable[k] = row.animatable;
         for (auto& channel : settings.controls) {
             PaletteControl& pc = channel[k];
-            pc.value = pc.defaultValue = spec.value;
-            pc.source = pc.defaultSource = spec.source;
-            pc.rangeLo = pc.defaultRangeLo = spec.rangeLo;
-            pc.rangeHi = pc.defaultRangeHi = spec.rangeHi;
-            pc.sense = pc.defaultSense = spec.sense;
+            pc.value = pc.defaultValue = row.value;
+            pc.source = pc.defaultSource = row.source;
+            pc.rangeLo = pc.defaultRangeLo = row.rangeLo;
+            pc.rangeHi = pc.defaultRangeHi = row.rangeHi;
+            pc.sense = pc.defaultSense = row.sense;
             pc.sourceState = 0.5f;
         }
     }

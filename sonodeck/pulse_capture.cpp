@@ -279,13 +279,13 @@ bool startCaptureStream(PulseCapture& c, const SoundSourceInfo& source, bool pin
     }
     LoopLock lock(c.loop);
     c.sampleRate = source.sampleRate == 44100 ? 44100 : 48000;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = c.sampleRate;
-    spec.channels = 2;
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_FLOAT32NE;
+    sampleFormat.rate = c.sampleRate;
+    sampleFormat.channels = 2;
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
-    c.stream = pa_stream_new(c.context, "SonoDeck analysis", &spec, &map);
+    c.stream = pa_stream_new(c.context, "SonoDeck analysis", &sampleFormat, &map);
     if (c.stream == nullptr) {
         error = "could not open a capture stream: " + serverError(c);
         return false;
@@ -299,7 +299,7 @@ bool startCaptureStream(PulseCapture& c, const SoundSourceInfo& source, bool pin
     attr.tlength = uint32_t(-1);
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(c.fragmentMs) * 1000, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(c.fragmentMs) * 1000, &sampleFormat));
     int flags = PA_STREAM_ADJUST_LATENCY;
     if (pinned) {
         flags |= PA_STREAM_DONT_MOVE;

@@ -95,12 +95,12 @@ std::vector<std::string> paletteEntries(const PaletteSettings& p) {
                         "Effect=" + numberText(p.effect[c]));
     }
     for (int k = 0; k < kPaletteControlCount; ++k) {
-        const PaletteControlSpec& spec = kPaletteControlSpecs[k];
+        const PaletteControlSpec& row = kPaletteControlSpecs[k];
         for (int c = 0; c < kPaletteChannelCount; ++c) {
             const PaletteControl& pc = p.controls[c][k];
-            if (pc.source != spec.source || pc.value != spec.value || pc.rangeLo != spec.rangeLo ||
-                pc.rangeHi != spec.rangeHi || pc.sense != spec.sense) {
-                lines.push_back(std::string(spec.storedName) + kPaletteChannelPrefix[c] + "=" +
+            if (pc.source != row.source || pc.value != row.value || pc.rangeLo != row.rangeLo ||
+                pc.rangeHi != row.rangeHi || pc.sense != row.sense) {
+                lines.push_back(std::string(row.storedName) + kPaletteChannelPrefix[c] + "=" +
                                 controlText(pc.source, pc.value, pc.rangeLo, pc.rangeHi, pc.sense));
             }
         }
@@ -228,15 +228,15 @@ void readPalette(Store& store, const ProfileSnapshot& file) {
     }
 
     for (int k = 0; k < kPaletteControlCount; ++k) {
-        const PaletteControlSpec& spec = kPaletteControlSpecs[k];
+        const PaletteControlSpec& row = kPaletteControlSpecs[k];
         for (int c = 0; c < kPaletteChannelCount; ++c) {
             PaletteControl& pc = p.controls[c][k];
-            pc.value = spec.value;
-            pc.source = spec.source;
-            pc.rangeLo = spec.rangeLo;
-            pc.rangeHi = spec.rangeHi;
-            pc.sense = spec.sense;
-            const std::string key = std::string(spec.storedName) + kPaletteChannelPrefix[c];
+            pc.value = row.value;
+            pc.source = row.source;
+            pc.rangeLo = row.rangeLo;
+            pc.rangeHi = row.rangeHi;
+            pc.sense = row.sense;
+            const std::string key = std::string(row.storedName) + kPaletteChannelPrefix[c];
             scanControl(getProfileString(file, "Palette", key, ""), pc.source, pc.value, pc.rangeLo,
                         pc.rangeHi, pc.sense);
         }

@@ -88,14 +88,14 @@ struct TonePlayer {
             return false;
         }
         pa_threaded_mainloop_lock(loop);
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate, 2};
-        stream = pa_stream_new(context, "tone", &spec, nullptr);
+        pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, rate, 2};
+        stream = pa_stream_new(context, "tone", &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream, onWrite, this);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(latencyMs) * 1000, &sampleFormat));
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(pa_usec_to_bytes(2000, &spec));
+        attr.minreq = uint32_t(pa_usec_to_bytes(2000, &sampleFormat));
         attr.fragsize = uint32_t(-1);
         const int r = pa_stream_connect_playback(
             stream, sink, &attr,
