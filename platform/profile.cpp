@@ -2,14 +2,12 @@
 // Lines the program does not touch (comments, blank lines, unknown keys) are kept as written.
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace vivix {
 namespace {
@@ -160,48 +158,12 @@ std::optional<IniFile> readIniForWrite(const std::string& file) {
     return parseIni(*text);
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Replaces `file` by `data` so that a crash or a failed write leaves either the old file or the
 // new one, never a half-written file: temporary file in the same folder, fsync, rename (see
-// docs/DEVIATIONS.md, "Initialisation-file writes").
+// docs/DEVIATIONS.md, "Initialisation-file writes"). A read-only file is refused, as the
+// platform refused it.
 bool replaceFile(const std::string& file, const std::string& data) {
-    size_t slash = file.rfind('/');
-    std::string folder = slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : file.substr(0, slash);
-    std::string tmp = file + ".tmp-XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        return false;
-    }
-    struct stat old {};
-    mode_t mode = stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(tmp.c_str(), file.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    return writeFileAtomic(file, data);
 }
 
 IniSection* findSection(IniFile& ini, std::string_view app) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "temp_folder.h"
 
 namespace vivix {
@@ -234,6 +235,10 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
         ++entries;
     }
     EXPECT_EQ(entries, 1) << "the temporary file was left behind";
+    // A read-only file is refused, as the platform refused it, and keeps its content.
+    ASSERT_TRUE(setReadOnly(file, true));
+    EXPECT_FALSE(writeProfileString("Bezier", "Used", "0", file));
+    EXPECT_EQ(readBack(file), old);
     // A folder that does not exist cannot be written and creates nothing.
     EXPECT_FALSE(writeProfileString("A", "K", "V", tmp.path + "/missing/x.ini"));
 }
