@@ -17,6 +17,7 @@
 #include "sequencing/sequencing_kinds.h"
 #include "store/saved_displays.h"
 #include "store/settings_key.h"
+#include "tests/platform/temp_folder.h"
 
 namespace vivix {
 namespace {
@@ -45,14 +46,7 @@ int run(const std::string& cmd, std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/vivix-render-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
+using test::TempFolder;
 
 TEST(HeadlessRender, ArgumentsAreChecked) {
     struct Case {

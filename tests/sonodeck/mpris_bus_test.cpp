@@ -15,13 +15,13 @@
 #include "platform/process.h"
 #include "platform/shm.h"
 #include "sonodeck/mpris.h"
-#include "tests/sonodeck/sono_test_support.h"
+#include "tests/platform/temp_folder.h"
 
 namespace vivix {
 namespace {
 
-using sonotest::ScopedEnv;
-using sonotest::ScratchFolder;
+using test::ScopedEnv;
+using test::TempFolder;
 
 // A dbus-daemon of the test's own.
 struct PrivateBus {
@@ -170,7 +170,7 @@ TEST(SonoDeckMprisBus, ThePlayersTrackReachesTheClientAndThePeersBlock) {
 
     // The peer started plainly waits for a client before it analyses, but publishes the track
     // lines meanwhile; no sound server is needed for that.
-    ScratchFolder home;
+    TempFolder home;
     ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
     const std::string mapping = "VivixSonoMpris-" + std::to_string(getpid());
     const std::string event = mapping + "-event";

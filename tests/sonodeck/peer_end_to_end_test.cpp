@@ -18,15 +18,15 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shm.h"
-#include "tests/sonodeck/sono_test_support.h"
+#include "tests/platform/temp_folder.h"
 #include "tests/sonodeck/tone_player.h"
 
 namespace vivix {
 namespace {
 
-using sonotest::ScopedEnv;
-using sonotest::ScratchFolder;
 using sonotest::TonePlayer;
+using test::ScopedEnv;
+using test::TempFolder;
 
 std::string peerPath() {
     const char* dir = std::getenv("VIVIX_BINARY_DIR");
@@ -104,7 +104,7 @@ TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
         GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
     }
     tone.toneOn = true;
-    ScratchFolder home;
+    TempFolder home;
     ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
@@ -201,7 +201,7 @@ TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
             std::printf("skipped \"%s\": no PulseAudio server (%s)\n", c.name, why.c_str());
             continue;
         }
-        ScratchFolder home;
+        TempFolder home;
         ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
         std::optional<ScopedEnv> pulse;
         if (c.pulseServer != nullptr) {
@@ -252,7 +252,7 @@ TEST(SonoDeckPeer, PlainStartAnalysesOnceAClientAttaches) {
     if (!nullSinkReachable(why)) {
         GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
     }
-    ScratchFolder home;
+    TempFolder home;
     ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
@@ -284,7 +284,7 @@ TEST(SonoDeckPeer, ListsTheServersSources) {
     if (!nullSinkReachable(why)) {
         GTEST_SKIP() << "no PulseAudio server with the sink vivix_null: " << why;
     }
-    ScratchFolder home;
+    TempFolder home;
     const std::string outFile = home.path + "/stdout.txt";
     ProcessHandle lister;
     ASSERT_TRUE(startProgram(
@@ -318,7 +318,7 @@ TEST(SonoDeckPeer, VanishingSourceEndsThePeer) {
     if (module.empty()) {
         GTEST_SKIP() << "pactl could not load a null sink";
     }
-    ScratchFolder home;
+    TempFolder home;
     ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
@@ -354,7 +354,7 @@ const std::vector<std::string> kPrivateServer = {"--daemonize=yes",
                                                  "--load=module-native-protocol-unix"};
 
 TEST(SonoDeckPeer, ReconnectsWhenTheServerRestarts) {
-    ScratchFolder home;
+    TempFolder home;
     const std::string runtime = home.path + "/xdg";
     const std::string pulseRuntime = home.path + "/pulse";
     std::filesystem::create_directories(runtime);

@@ -8,13 +8,13 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
-#include "tests/sonodeck/sono_test_support.h"
+#include "tests/platform/temp_folder.h"
 
 namespace vivix {
 namespace {
 
 TEST(SonoDeckRegistry, RegisterAndInstallWriteWhatTheSaverReads) {
-    sonotest::ScratchFolder dir;
+    test::TempFolder dir;
     Registry reg;
     ASSERT_EQ(openRegistry(reg, dir.path + "/registry.sqlite"), kRegOk);
 
