@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/surface/draw.h"
+#include "platform/surface/span_fill.h"
 
 namespace vivix {
 namespace {
@@ -116,24 +118,14 @@ bool mapAxis(int32_t d, int32_t dExt, int32_t dLimit, int32_t s, int32_t sExt, i
     return true;
 }
 
-// Calls fn(x0, x1) for the clip's spans of row y inside [lo, hi).
+// Calls fn(x0, x1) for the clip's spans of row y inside [lo, hi); no clip: the whole of it.
 template <typename F>
 void forRowSpans(const Region* clip, size_t& band, int32_t y, int32_t lo, int32_t hi, F&& fn) {
     if (!clip) {
         fn(lo, hi);
         return;
     }
-    const auto& bands = clip->bands;
-    while (band < bands.size() && bands[band].bottom <= y)
-        ++band;
-    if (band >= bands.size() || bands[band].top > y)
-        return;
-    const auto& xs = bands[band].xs;
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-        int32_t a = std::max(xs[i], lo), b = std::min(xs[i + 1], hi);
-        if (a < b)
-            fn(a, b);
-    }
+    forClipSpans(*clip, band, y, lo, hi, std::forward<F>(fn));
 }
 
 inline uint8_t applyOp(RasterOp op, uint8_t d, uint8_t s) {
