@@ -226,34 +226,12 @@ static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t
             continue;
         }
         a.sort();
-        if (mode == FillMode::Alternate) {
-            // Inside between crossings 0-1, 2-3, ...
-            bool haveSpan = false;
-            int64_t spanStart = 0, spanEnd = 0;
-            for (size_t i = 0; i + 1 < a.n; i += 2) {
-                int64_t x0 = a.x[i], x1 = a.x[i + 1];
-                if (x0 >= x1)
-                    continue;
-                if (haveSpan && x0 <= spanEnd) {
-                    spanEnd = x1;
-                    continue;
-                }
-                if (haveSpan)
-                    sink(y, spanStart, spanEnd);
-                haveSpan = true;
-                spanStart = x0;
-                spanEnd = x1;
-            }
-            if (haveSpan)
-                sink(y, spanStart, spanEnd);
-        } else {
-            struct Crossings {
-                const StepView& a;
-                int64_t x(size_t i) const { return a.x[i]; }
-                int dir(size_t i) const { return a.dir[i]; }
-            };
-            emitRow<FillMode::Winding>(Crossings{a}, a.n, y, sink);
-        }
+        struct Crossings {
+            const StepView& a;
+            int64_t x(size_t i) const { return a.x[i]; }
+            int dir(size_t i) const { return a.dir[i]; }
+        };
+        emitRow(mode, Crossings{a}, a.n, y, sink);
     }
 }
 
