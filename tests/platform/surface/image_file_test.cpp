@@ -13,6 +13,8 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/platform/temp_folder.h"
+
 using namespace vivix;
 
 namespace {
@@ -21,15 +23,6 @@ uint32_t le32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
            uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/vivix-image-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 std::array<Rgb, kSlotCount> testColors() {
     std::array<Rgb, kSlotCount> c{};
@@ -77,9 +70,9 @@ TEST(ImageFile, EmptyPicturesAreRefused) {
     EXPECT_TRUE(encodeBmp8({nullptr, 4, 4, 4}, colors).empty());
     EXPECT_TRUE(encodeBmp8({&one, 0, 1, 1}, colors).empty());
     EXPECT_TRUE(encodeBmp8({&one, 1, -1, 1}, colors).empty());
-    TempDir dir;
-    EXPECT_FALSE(writePng8((dir.path / "x.png").string(), {&one, 0, 0, 0}, colors));
-    EXPECT_FALSE(writeBmp8((dir.path / "no/such/dir.bmp").string(), {&one, 1, 1, 1}, colors));
+    test::TempFolder dir;
+    EXPECT_FALSE(writePng8(dir.path + "/x.png", {&one, 0, 0, 0}, colors));
+    EXPECT_FALSE(writeBmp8(dir.path + "/no/such/dir.bmp", {&one, 1, 1, 1}, colors));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
@@ -92,8 +85,8 @@ TEST(ImageFile, PngRoundTripKeepsIndicesAndPalette) {
     for (int i = 0; i < kAnimatedCount; ++i)
         anim[i] = Rgb{uint8_t(i), 3, uint8_t(255 - i)};
     animatePalette(s, 0, kAnimatedCount, anim.data());
-    TempDir dir;
-    std::string path = (dir.path / "frame.PNG").string();
+    test::TempFolder dir;
+    std::string path = dir.path + "/frame.PNG";
     ASSERT_TRUE(writeSurfaceFile(path, s));
 
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -124,7 +117,7 @@ TEST(ImageFile, PngRoundTripKeepsIndicesAndPalette) {
     std::fclose(f);
 
     // The same surface as BMP: its bytes match the encoder's.
-    std::string bmp = (dir.path / "frame.bmp").string();
+    std::string bmp = dir.path + "/frame.bmp";
     ASSERT_TRUE(writeSurfaceFile(bmp, s));
     std::ifstream in(bmp, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -151,8 +144,8 @@ TEST(ImageFile, HalfScaleTiledCaptureOfTheSurface) {
     ASSERT_TRUE(stretchBlt(*mem, 2 * w - 1, 0, -w, h, *mem, 0, 0, w, h, RasterOp::SourceCopy));
     ASSERT_TRUE(
         stretchBlt(*mem, 0, 2 * h - 1, 2 * w, -h, *mem, 0, 0, 2 * w, h, RasterOp::SourceCopy));
-    TempDir dir;
-    std::string path = (dir.path / "VVX-0001.BMP").string();
+    test::TempFolder dir;
+    std::string path = dir.path + "/VVX-0001.BMP";
     ASSERT_TRUE(writeSectionFile(path, section.get()));
     std::ifstream in(path, std::ios::binary);
     std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
