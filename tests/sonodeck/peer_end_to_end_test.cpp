@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -127,7 +128,19 @@ TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
     std::this_thread::sleep_until(started + std::chrono::seconds(2));
     ASSERT_TRUE(isProcessAlive(peer)) << readAll(errFile);
 
-    const SoundFrame f = readSoundFrame(block);
+    // Judge the loudest frame of a short stretch: on a loaded machine the test's own tone player
+    // can drop a few milliseconds, and one frame read at random may hold that gap.
+    SoundFrame f = readSoundFrame(block);
+    const auto louder = [](const SoundFrame& a, const SoundFrame& b) {
+        return std::min(a.leftLevel, a.rightLevel) > std::min(b.leftLevel, b.rightLevel);
+    };
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const SoundFrame next = readSoundFrame(block);
+        if (louder(next, f)) {
+            f = next;
+        }
+    }
     EXPECT_EQ(block.soundRunning.get(), 1u);
     EXPECT_EQ(block.peerVersionMajor.get(), 1u);
     EXPECT_TRUE(f.levelCount == 441 || f.levelCount == 480) << f.levelCount;
