@@ -21,26 +21,36 @@ void stopSoundFrames(SoundSyncBlock& block) {
 }
 
 std::string blockLineText(const std::string& text, size_t maxBytes) {
+    // The saver reads block lines in its single-byte character set (Latin-1); the desktop's
+    // player speaks UTF-8.
     std::string out;
-    out.reserve(text.size() < maxBytes ? text.size() : maxBytes);
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < maxBytes) {
         const auto lead = static_cast<unsigned char>(text[i]);
         size_t len = lead < 0x80           ? 1
                      : (lead >> 5) == 0x6  ? 2
                      : (lead >> 4) == 0xE  ? 3
                      : (lead >> 3) == 0x1E ? 4
-                                           : 1;
-        if (i + len > text.size()) {
-            len = text.size() - i;
+                                           : 0;
+        uint32_t code = len == 1   ? lead
+                        : len == 2 ? lead & 0x1F
+                        : len == 3 ? lead & 0x0F
+                                   : lead & 7;
+        bool whole = len > 0 && i + len <= text.size();
+        for (size_t k = 1; whole && k < len; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next >> 6) == 0x2;
+            code = (code << 6) | (next & 0x3F);
         }
-        if (out.size() + len > maxBytes) {
-            break;
+        if (!whole) {
+            out.push_back('?');  // a broken sequence: one byte at a time
+            ++i;
+            continue;
         }
-        if (lead < 0x20 || lead == 0x7F) {
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
             out.push_back(' ');
         } else {
-            out.append(text, i, len);
+            out.push_back(code <= 0xFF ? char(code) : '?');
         }
         i += len;
     }

@@ -36,8 +36,8 @@ void writeTrackLines(SoundSyncBlock& block, const TrackLines& lines);
 // The peer leaves: frames stopped, track lines emptied, trackNumber and the peer version 0.
 void detachPeer(SoundSyncBlock& block);
 
-// The text as written into a 64-byte block line: UTF-8 cut to at most maxBytes without
-// splitting a character, control characters replaced by blanks.
+// The text as written into a 64-byte block line: UTF-8 converted to Latin-1 (characters past
+// U+00FF and broken sequences as '?', control characters as blanks), at most maxBytes.
 std::string blockLineText(const std::string& text, size_t maxBytes);
 
 }  // namespace vivix

@@ -94,7 +94,7 @@ TEST(SonoDeckBlockWriter, StopKeepsTheProgramsFields) {
     EXPECT_EQ(raw.block().blockVersion.get(), kSoundSyncBlockVersion);
 }
 
-TEST(SonoDeckBlockWriter, LinesAreCutOnCharacterBoundariesAndControlsBlanked) {
+TEST(SonoDeckBlockWriter, LinesAreLatin1CutToSizeWithControlsBlanked) {
     struct Case {
         std::string in;
         size_t max;
@@ -104,9 +104,11 @@ TEST(SonoDeckBlockWriter, LinesAreCutOnCharacterBoundariesAndControlsBlanked) {
         {"plain", 63, "plain"},
         {"tab\there\nnew", 63, "tab here new"},
         {std::string(70, 'x'), 63, std::string(63, 'x')},
-        {"ab\xC3\xA9", 3, "ab"},                          // é would not fit whole
-        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs, room for one
-        {"cut\xE2\x82", 63, "cut\xE2\x82"},               // a broken tail passes as it is
+        {"Caf\xC3\xA9 Ol\xC3\xA9", 63, "Caf\xE9 Ol\xE9"},  // é is one Latin-1 byte
+        {"ab\xC3\xA9", 3, "ab\xE9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "??"},  // the euro sign has no Latin-1 byte
+        {"cut\xE2\x82", 63, "cut??"},           // a broken tail, byte by byte
+        {"\xC2\x85x", 63, " x"},                // a C1 control character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(blockLineText(c.in, c.max), c.out) << c.in;
