@@ -18,23 +18,13 @@ struct ThreadRun {
     std::atomic<bool>& running;
 };
 
-// The pause between steps: channel 0's CycleRate, kept within the control's limits. A damaged
-// display can hold any number here; 0 or a negative value would spin the thread or, cast to
-// unsigned, put it to sleep for weeks so that it never answers a stop (docs/DEVIATIONS.md).
-uint32_t stepInterval(const PaletteEngine& engine) {
-    const PaletteSettings& s = engine.settings;
-    const int32_t v = s.controls[0][kPaletteCycleRate].value;
-    const int32_t lo = s.minimum[kPaletteCycleRate], hi = s.maximum[kPaletteCycleRate];
-    return uint32_t(lo <= hi ? std::clamp(v, lo, hi) : v < 1 ? 1 : v);
-}
-
 void runPaletteLoop(ThreadRun& run) {
     PaletteEngine& engine = run.engine;
     // The original raised a step interval of 20 ms or less to 21 ms on NT 5.x systems only;
     // our platform counts as a later NT version, so CycleRate is used as it stands.
     engine.stepping.store(true);
     startPaletteChannels(engine);
-    uint32_t interval = stepInterval(engine);
+    uint32_t interval = paletteStepInterval(engine);
     engine.stepping.store(false);
     engine.paletteReady.store(true);
     while (run.running.load() && safePoint(run.worker)) {
@@ -44,7 +34,7 @@ void runPaletteLoop(ThreadRun& run) {
         if (engine.paletteHold.load() == 0) {
             paletteStep(engine);
             paletteEventRate(engine);
-            interval = stepInterval(engine);
+            interval = paletteStepInterval(engine);
         }
         engine.stepping.store(false);
         sleepMs(*engine.clock, interval);
@@ -52,6 +42,16 @@ void runPaletteLoop(ThreadRun& run) {
 }
 
 }  // namespace
+
+// A damaged display can hold any number here; 0 or a negative value would spin the thread or,
+// cast to unsigned, put it to sleep for weeks so that it never answers a stop
+// (docs/DEVIATIONS.md).
+uint32_t paletteStepInterval(const PaletteEngine& engine) {
+    const PaletteSettings& s = engine.settings;
+    const int32_t v = s.controls[0][kPaletteCycleRate].value;
+    const int32_t lo = s.minimum[kPaletteCycleRate], hi = s.maximum[kPaletteCycleRate];
+    return uint32_t(lo <= hi ? std::clamp(v, lo, hi) : v < 1 ? 1 : v);
+}
 
 bool paletteThread(PaletteEngine& engine, Worker& worker, std::atomic<bool>& running,
                    FaultInfo* fault) {

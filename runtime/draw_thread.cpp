@@ -278,13 +278,13 @@ void stepLockStepPalette(SaverRuntime& rt) {
     PaletteEngine& engine = *rt.fw.palette;
     const uint32_t now = tickCount(rt.clock);
     while (!pastDeadline(rt.nextLockStepPaletteMs, now)) {
-        uint32_t interval = uint32_t(engine.settings.controls[0][kPaletteCycleRate].value);
+        uint32_t interval = paletteStepInterval(engine);
         if (engine.paletteHold.load() == 0) {
             paletteStep(engine);
             paletteEventRate(engine);
-            interval = uint32_t(engine.settings.controls[0][kPaletteCycleRate].value);
+            interval = paletteStepInterval(engine);
         }
-        rt.nextLockStepPaletteMs += interval == 0 ? 1 : interval;
+        rt.nextLockStepPaletteMs += interval;
     }
 }
 

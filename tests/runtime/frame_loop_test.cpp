@@ -217,6 +217,25 @@ TEST_F(FrameLoop, LockStepPaletteStepsWithTheClock) {
     endDrawing(*rt);
 }
 
+// A damaged CycleRate steps at the nearest limit: a negative one must not send the next step's
+// time backwards (the loop would never end) and 0 must not step without end.
+TEST_F(FrameLoop, LockStepPaletteKeepsADamagedCycleRateWithinItsLimits) {
+    start();
+    PaletteEngine& e = *rt->fw.palette;
+    for (int32_t damaged : {-5, 0}) {
+        SCOPED_TRACE(damaged);
+        for (auto& channel : e.settings.controls)
+            channel[kPaletteCycleRate].value = damaged;
+        stepLockStepPalette(*rt);
+        const uint32_t version = rt->surface.palette.version.load();
+        advanceClock(rt->clock, 50);  // five steps of the 10 ms floor
+        stepLockStepPalette(*rt);
+        EXPECT_LE(rt->surface.palette.version.load() - version, 6u);
+        EXPECT_GE(rt->surface.palette.version.load() - version, 4u);
+    }
+    endDrawing(*rt);
+}
+
 TEST_F(FrameLoop, SavedSettingsAreReadAndDamagedOnesKeepTheirValues) {
     registry.setSetting("BlankTimeout", 7);
     RegKey key;
