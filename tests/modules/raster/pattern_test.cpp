@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <set>
 
+#include "../module_fixture.h"
 #include "framework/control_source.h"
-#include "framework/module_lists.h"
-#include "framework/random.h"
-#include "modules/builtin_kinds.h"
 #include "platform/clock.h"
-#include "platform/surface/draw_context.h"
 
 namespace vivix {
 namespace {
@@ -31,42 +28,9 @@ enum : int {
 };
 
 // A framework on a virtual clock with one Pattern instance on a surface of the asked size.
-struct PatternTest : ::testing::Test {
-    Clock clock;
-    Surface surface;
-    DrawContext dc;
-    Framework fw;
-    ModuleInstance* m = nullptr;
-
-    void SetUp() override {
-        initVirtualClock(clock, 1000);
-        fw.clock = &clock;
-        fw.running = true;
-        seedRandom(fw, 11);
-        registerBuiltinKinds(fw);
-        make(80, 60);
-    }
-    void TearDown() override { close(); }
-    void close() {
-        if (m && m->state)
-            m->entries.DoClose(m);
-        freeAllModuleLists(fw);
-        m = nullptr;
-    }
-    void make(int32_t w, int32_t h) {
-        close();
-        initSurface(surface, w, h);
-        initDrawContext(dc, surface);
-        fw.surfaceDc = &dc;
-        fw.surfaceWidth = w;
-        fw.surfaceHeight = h;
-        m = addModuleInstance(fw, kModulePattern);
-        ASSERT_NE(m, nullptr);
-    }
-    void start() {
-        ASSERT_EQ(m->entries.DoPreInitialize(m), 0);
-        ASSERT_EQ(m->entries.DoInitialize(m), 0);
-    }
+struct PatternTest : ::testing::Test, test::ModuleEnv {
+    PatternTest() : ModuleEnv(kModulePattern, 11) {}
+    void SetUp() override { make(80, 60); }
     PatternState& state() { return *static_cast<PatternState*>(m->state); }
     int32_t draw() { return m->entries.DoDrawFrame(m); }
     // Paints until the call that finds the picture complete (and puts the ring back to the whole

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/module_lists.h"
-#include "framework/random.h"
-#include "modules/builtin_kinds.h"
+#include "../module_fixture.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -15,36 +13,9 @@ namespace vivix {
 namespace {
 
 // A framework on a virtual clock with one Bezier instance drawing on a small surface.
-struct BezierTest : ::testing::Test {
-    Clock clock;
-    Surface surface;
-    DrawContext dc;
-    Framework fw;
-    ModuleInstance* m = nullptr;
-
-    void SetUp() override {
-        initVirtualClock(clock, 1000);
-        initSurface(surface, 160, 120);
-        initDrawContext(dc, surface);
-        fw.clock = &clock;
-        fw.surfaceDc = &dc;
-        fw.surfaceWidth = surface.width;
-        fw.surfaceHeight = surface.height;
-        fw.running = true;
-        seedRandom(fw, 7);
-        registerBuiltinKinds(fw);
-        m = addModuleInstance(fw, kModuleBezier);
-        ASSERT_NE(m, nullptr);
-    }
-    void TearDown() override {
-        if (m && m->state)
-            m->entries.DoClose(m);
-        freeAllModuleLists(fw);
-    }
-    void start() {
-        ASSERT_EQ(m->entries.DoPreInitialize(m), 0);
-        ASSERT_EQ(m->entries.DoInitialize(m), 0);
-    }
+struct BezierTest : ::testing::Test, test::ModuleEnv {
+    BezierTest() : ModuleEnv(kModuleBezier, 7) {}
+    void SetUp() override { make(160, 120); }
     BezierState& state() { return *static_cast<BezierState*>(m->state); }
     size_t litPixels() const {
         return size_t(std::count_if(surface.pixels.begin(), surface.pixels.end(),

@@ -7,9 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "framework/module_lists.h"
-#include "framework/random.h"
-#include "modules/builtin_kinds.h"
+#include "../module_fixture.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -19,36 +17,9 @@ namespace {
 
 // A framework on a virtual clock with one Vortex instance drawing on a small surface; the ring's
 // centre is (80, 60) and its starting radius 100.
-struct VortexTest : ::testing::Test {
-    Clock clock;
-    Surface surface;
-    DrawContext dc;
-    Framework fw;
-    ModuleInstance* m = nullptr;
-
-    void SetUp() override {
-        initVirtualClock(clock, 1000);
-        initSurface(surface, 160, 120);
-        initDrawContext(dc, surface);
-        fw.clock = &clock;
-        fw.surfaceDc = &dc;
-        fw.surfaceWidth = surface.width;
-        fw.surfaceHeight = surface.height;
-        fw.running = true;
-        seedRandom(fw, 7);
-        registerBuiltinKinds(fw);
-        m = addModuleInstance(fw, kModuleVortex);
-        ASSERT_NE(m, nullptr);
-    }
-    void TearDown() override {
-        if (m && m->state)
-            m->entries.DoClose(m);
-        freeAllModuleLists(fw);
-    }
-    void start() {
-        ASSERT_EQ(m->entries.DoPreInitialize(m), 0);
-        ASSERT_EQ(m->entries.DoInitialize(m), 0);
-    }
+struct VortexTest : ::testing::Test, test::ModuleEnv {
+    VortexTest() : ModuleEnv(kModuleVortex, 7) {}
+    void SetUp() override { make(160, 120); }
     // One frame as the frame loop runs it: the call, then the 10 ms pause.
     int32_t frame() {
         const int32_t r = m->entries.DoDrawFrame(m);
