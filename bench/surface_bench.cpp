@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if VIVIX_BENCH_CAIRO
@@ -180,22 +181,6 @@ void drawVivix(benchmark::State& st, Shape shape) {
     }
 }
 
-void BM_PolygonVivix(benchmark::State& st) {
-    drawVivix(st, kPolygon);
-}
-void BM_EllipseVivix(benchmark::State& st) {
-    drawVivix(st, kEllipse);
-}
-void BM_Line1Vivix(benchmark::State& st) {
-    drawVivix(st, kLine1);
-}
-void BM_Line8Vivix(benchmark::State& st) {
-    drawVivix(st, kLine8);
-}
-void BM_Bezier12Vivix(benchmark::State& st) {
-    drawVivix(st, kBezier12);
-}
-BENCHMARK(BM_PolygonVivix)->Apply(sizes);
 #if VIVIX_BENCH_CAIRO
 void drawCairo(benchmark::State& st, Shape shape) {
     const int w = int(st.range(0)), h = int(st.range(1));
@@ -253,38 +238,27 @@ void drawCairo(benchmark::State& st, Shape shape) {
     cairo_destroy(cr);
     cairo_surface_destroy(surf);
 }
-void BM_PolygonCairo(benchmark::State& st) {
-    drawCairo(st, kPolygon);
-}
-void BM_EllipseCairo(benchmark::State& st) {
-    drawCairo(st, kEllipse);
-}
-void BM_Line1Cairo(benchmark::State& st) {
-    drawCairo(st, kLine1);
-}
-void BM_Line8Cairo(benchmark::State& st) {
-    drawCairo(st, kLine8);
-}
-void BM_Bezier12Cairo(benchmark::State& st) {
-    drawCairo(st, kBezier12);
-}
-BENCHMARK(BM_PolygonCairo)->Apply(sizes);
 #endif
-BENCHMARK(BM_EllipseVivix)->Apply(sizes);
+
+// Every shape on the draw core and, when built with it, on cairo, side by side.
+struct ShapeCase {
+    const char* name;
+    Shape shape;
+};
+constexpr ShapeCase kShapeCases[] = {
+    {"Polygon", kPolygon}, {"Ellipse", kEllipse},   {"Line1", kLine1},
+    {"Line8", kLine8},     {"Bezier12", kBezier12},
+};
+
+const bool kShapesRegistered = [] {
+    for (const ShapeCase& c : kShapeCases) {
+        const std::string name = std::string("BM_") + c.name;
+        benchmark::RegisterBenchmark((name + "Vivix").c_str(), drawVivix, c.shape)->Apply(sizes);
 #if VIVIX_BENCH_CAIRO
-BENCHMARK(BM_EllipseCairo)->Apply(sizes);
+        benchmark::RegisterBenchmark((name + "Cairo").c_str(), drawCairo, c.shape)->Apply(sizes);
 #endif
-BENCHMARK(BM_Line1Vivix)->Apply(sizes);
-#if VIVIX_BENCH_CAIRO
-BENCHMARK(BM_Line1Cairo)->Apply(sizes);
-#endif
-BENCHMARK(BM_Line8Vivix)->Apply(sizes);
-#if VIVIX_BENCH_CAIRO
-BENCHMARK(BM_Line8Cairo)->Apply(sizes);
-#endif
-BENCHMARK(BM_Bezier12Vivix)->Apply(sizes);
-#if VIVIX_BENCH_CAIRO
-BENCHMARK(BM_Bezier12Cairo)->Apply(sizes);
-#endif
+    }
+    return true;
+}();
 
 }  // namespace
