@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/temp_folder.h"
+#include "../store/store_fixture.h"
 #include "framework/controls.h"
 #include "framework/framework.h"
 #include "framework/module_lists.h"
@@ -74,29 +74,17 @@ inline const ModuleEntries kFakeKindEntries = {
     .DoClose = fakeClose,
 };
 
-struct SequencingEnv {
-    TempFolder temp;
-    ScopedEnv home{"HOME", temp.path.c_str()};
-    ScopedEnv config{"XDG_CONFIG_HOME", (temp.path + "/config").c_str()};
-    ScopedEnv data{"XDG_DATA_HOME", (temp.path + "/data").c_str()};
-    Registry registry;
-    Clock clock;
-    SoundSyncBlock block{};
+// The store's home with the saver's side of it: sound on for modules and palette, the fake kinds
+// and the Random kind, the randoms seeded and the saved-displays folder "saved".
+struct SequencingEnv : StoreHome {
     Surface surface;
     DrawContext dc;
-    Store store;
-    Framework fw;
-    PaletteEngine* engine = nullptr;
     uint32_t frameNumber = 0;
 
     SequencingEnv() {
         liveStates = 0;
-        openRegistry(registry, temp.path + "/registry.sqlite");
-        initVirtualClock(clock, 1000);
         initSurface(surface, 32, 24);
         initDrawContext(dc, surface);
-        fw.clock = &clock;
-        fw.soundBlock = &block;
         fw.surfaceDc = &dc;
         fw.surfaceWidth = surface.width;
         fw.surfaceHeight = surface.height;
@@ -108,22 +96,11 @@ struct SequencingEnv {
             registerBuiltinKind(fw, kind, kFakeKindEntries);
         }
         registerSequencingKinds(fw, &store);
-        engine = createPaletteEngine(fw, clock, nullptr);
         seedRandom(fw, 1);
-        store.registry = &registry;
-        store.framework = &fw;
-        initSettingsKey(store);
-        const std::string folder = temp.path + "/saved";
-        makeFolders(folder);
-        writeSettingsString(store, "VivixSav", folder);
+        useFolder("saved");
     }
-    ~SequencingEnv() {
-        endDrawing();
-        freeAllModuleLists(fw);
-        destroyPaletteEngine(engine);
-    }
-    SequencingEnv(const SequencingEnv&) = delete;
-    SequencingEnv& operator=(const SequencingEnv&) = delete;
+    // The instances are closed before the home frees the lists.
+    ~SequencingEnv() { endDrawing(); }
 
     RandomPlay& play() { return *randomPlayOf(fw); }
 

@@ -40,7 +40,9 @@ inline const ModuleEntries kFakeStoreEntries = {
     .DoClose = fakeStoreNothing,
 };
 
-struct StoreEnv {
+// A temporary HOME and XDG folders, a registry database of its own, a framework record with a
+// sound block and a palette engine on a virtual clock, and a store wired to both; no module kinds.
+struct StoreHome {
     TempFolder temp;
     ScopedEnv home{"HOME", temp.path.c_str()};
     ScopedEnv config{"XDG_CONFIG_HOME", (temp.path + "/config").c_str()};
@@ -52,25 +54,22 @@ struct StoreEnv {
     PaletteEngine* engine = nullptr;
     Store store;
 
-    StoreEnv() {
+    StoreHome() {
         openRegistry(registry, temp.path + "/registry.sqlite");
         initVirtualClock(clock, 1000);
         fw.clock = &clock;
         fw.soundBlock = &block;
-        fw.isConfigProgram = true;  // keep sound sources as loaded
-        registerBuiltinKind(fw, kModuleBezier, kFakeStoreEntries);
-        registerBuiltinKind(fw, kModuleCyclic, kFakeStoreEntries);
         engine = createPaletteEngine(fw, clock, nullptr);
         store.registry = &registry;
         store.framework = &fw;
         initSettingsKey(store);
     }
-    ~StoreEnv() {
+    ~StoreHome() {
         freeAllModuleLists(fw);
         destroyPaletteEngine(engine);
     }
-    StoreEnv(const StoreEnv&) = delete;
-    StoreEnv& operator=(const StoreEnv&) = delete;
+    StoreHome(const StoreHome&) = delete;
+    StoreHome& operator=(const StoreHome&) = delete;
 
     // A saved-displays folder inside the temporary folder, stored as "VivixSav".
     std::string useFolder(const std::string& name = "saved") {
@@ -92,6 +91,15 @@ struct StoreEnv {
         return n;
     }
     PaletteSettings& palette() { return engine->settings; }
+};
+
+// The store as the configuration program has it, with the two fake kinds as Bezier and Cyclic.
+struct StoreEnv : StoreHome {
+    StoreEnv() {
+        fw.isConfigProgram = true;  // keep sound sources as loaded
+        registerBuiltinKind(fw, kModuleBezier, kFakeStoreEntries);
+        registerBuiltinKind(fw, kModuleCyclic, kFakeStoreEntries);
+    }
 };
 
 struct StoreFixture : ::testing::Test, StoreEnv {};
