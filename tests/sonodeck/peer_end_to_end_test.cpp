@@ -48,22 +48,29 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-// Runs sonodeck with args, its stderr into errFile.
-bool startPeer(const std::vector<std::string>& args, const std::string& errFile,
-               ProcessHandle& out) {
-    std::vector<std::string> shArgs = {"-c", "exec \"$@\" 2>\"$0\"", errFile, peerPath()};
-    shArgs.insert(shArgs.end(), args.begin(), args.end());
-    return startProgram("/bin/sh", shArgs, out);
-}
+// One run of sonodeck, its stderr into "stderr.txt" in the test's home; ends a peer that a
+// failed check left running.
+struct PeerRun {
+    std::string errFile;
+    ProcessHandle process;
 
-// Ends a peer that a failed check left running.
-struct PeerGuard {
-    ProcessHandle& process;
-    ~PeerGuard() {
+    explicit PeerRun(const TempFolder& home) : errFile(home.path + "/stderr.txt") {}
+    ~PeerRun() {
         if (process.pid > 0 && !process.exited) {
             terminateProcess(process, 1000);
         }
     }
+    PeerRun(const PeerRun&) = delete;
+    PeerRun& operator=(const PeerRun&) = delete;
+
+    // Runs sonodeck with args.
+    bool start(const std::vector<std::string>& args) {
+        std::vector<std::string> shArgs = {"-c", "exec \"$@\" 2>\"$0\"", errFile, peerPath()};
+        shArgs.insert(shArgs.end(), args.begin(), args.end());
+        return startProgram("/bin/sh", shArgs, process);
+    }
+    // What the peer wrote to stderr so far.
+    std::string err() const { return readAll(errFile); }
 };
 
 template <typename Pred>
@@ -93,8 +100,10 @@ struct PeerBlock {
         closeSoundSync(sync);
         removeSharedEvent(event.c_str());
     }
-    std::vector<std::string> names() const {
-        return {"--block-name", mapping, "--event-name", event};
+    // args followed by the options naming this block and event.
+    std::vector<std::string> withNames(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--block-name", mapping, "--event-name", event});
+        return args;
     }
 };
 
@@ -112,21 +121,15 @@ TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
     SoundSyncBlock& block = *pb.sync.block;
     block.adjustLevel = 1;
 
-    std::vector<std::string> args = {"--source", "vivix_null.monitor", "/PPLAY"};
-    for (const std::string& n : pb.names()) {
-        args.push_back(n);
-    }
-    const std::string errFile = home.path + "/stderr.txt";
-    ProcessHandle peer;
-    PeerGuard guard{peer};
-    ASSERT_TRUE(startPeer(args, errFile, peer));
+    PeerRun peer(home);
+    ASSERT_TRUE(peer.start(pb.withNames({"--source", "vivix_null.monitor", "/PPLAY"})));
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(waitEvent(pb.sync.event, 3000), EventWait::signalled) << readAll(errFile);
+    EXPECT_EQ(waitEvent(pb.sync.event, 3000), EventWait::signalled) << peer.err();
     // A freshly started null sink may first hand its monitor a long block of silence, rendered
     // before anything asked for a short latency; the tone follows it.
-    EXPECT_TRUE(waitUntil(6000, [&] { return block.bandsA[4].get() > 0.8f; })) << readAll(errFile);
+    EXPECT_TRUE(waitUntil(6000, [&] { return block.bandsA[4].get() > 0.8f; })) << peer.err();
     std::this_thread::sleep_until(started + std::chrono::seconds(2));
-    ASSERT_TRUE(isProcessAlive(peer)) << readAll(errFile);
+    ASSERT_TRUE(isProcessAlive(peer.process)) << peer.err();
 
     // Judge the loudest frame of a short stretch: on a loaded machine the test's own tone player
     // can drop a few milliseconds, and one frame read at random may hold that gap.
@@ -157,8 +160,8 @@ TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
     EXPECT_GT(f.bandsA[4], 0.8f * f.bandScale);
 
     block.peerQuitRequest = 1;
-    ASSERT_TRUE(waitProcess(peer, 3000)) << readAll(errFile);
-    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    ASSERT_TRUE(waitProcess(peer.process, 3000)) << peer.err();
+    EXPECT_EQ(peer.process.exitCode, 0) << peer.err();
     EXPECT_EQ(block.peerQuitRequest.get(), 0u);
     EXPECT_EQ(block.soundRunning.get(), 0u);
     EXPECT_EQ(block.leftLevel.get(), 0.0f);
@@ -235,17 +238,13 @@ TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
         } else {
             ASSERT_NE(pb.sync.block, nullptr);
             pb.sync.block->soundRunning = 1;  // as a peer that died left it
-            for (const std::string& n : pb.names()) {
-                args.push_back(n);
-            }
+            args = pb.withNames(args);
         }
-        const std::string errFile = home.path + "/stderr.txt";
-        ProcessHandle peer;
-        PeerGuard guard{peer};
-        ASSERT_TRUE(startPeer(args, errFile, peer));
-        ASSERT_TRUE(waitProcess(peer, 10000));
-        EXPECT_EQ(peer.exitCode, 1);
-        EXPECT_NE(readAll(errFile).find(c.message), std::string::npos) << readAll(errFile);
+        PeerRun peer(home);
+        ASSERT_TRUE(peer.start(args));
+        ASSERT_TRUE(waitProcess(peer.process, 10000));
+        EXPECT_EQ(peer.process.exitCode, 1);
+        EXPECT_NE(peer.err().find(c.message), std::string::npos) << peer.err();
         if (c.foreignBlock) {
             const auto* raw = static_cast<const SoundSyncBlock*>(foreign.data);
             EXPECT_EQ(raw->blockVersion.get(), 12u);
@@ -270,23 +269,17 @@ TEST(SonoDeckPeer, PlainStartAnalysesOnceAClientAttaches) {
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
     SoundSyncBlock& block = *pb.sync.block;
-    std::vector<std::string> args = {"--source", "vivix_null.monitor"};
-    for (const std::string& n : pb.names()) {
-        args.push_back(n);
-    }
-    const std::string errFile = home.path + "/stderr.txt";
-    ProcessHandle peer;
-    PeerGuard guard{peer};
-    ASSERT_TRUE(startPeer(args, errFile, peer));
+    PeerRun peer(home);
+    ASSERT_TRUE(peer.start(pb.withNames({"--source", "vivix_null.monitor"})));
     ASSERT_TRUE(waitUntil(3000, [&] { return block.peerVersionMajor.get() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(block.soundRunning.get(), 0u);
     block.clientCount = 1;  // a saver window attaches
-    EXPECT_TRUE(waitUntil(3000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+    EXPECT_TRUE(waitUntil(3000, [&] { return block.soundRunning.get() == 1; })) << peer.err();
     // SIGTERM ends it as cleanly as the quit request.
-    kill(peer.pid, SIGTERM);
-    ASSERT_TRUE(waitProcess(peer, 3000));
-    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
+    kill(peer.process.pid, SIGTERM);
+    ASSERT_TRUE(waitProcess(peer.process, 3000));
+    EXPECT_EQ(peer.process.exitCode, 0) << peer.err();
     EXPECT_EQ(block.soundRunning.get(), 0u);
     EXPECT_EQ(block.peerVersionMajor.get(), 0u);
     EXPECT_EQ(block.clientCount.get(), 1u);
@@ -335,20 +328,14 @@ TEST(SonoDeckPeer, VanishingSourceEndsThePeer) {
     ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
-    std::vector<std::string> args = {"/PPLAY", "--source", sink + ".monitor"};
-    for (const std::string& n : pb.names()) {
-        args.push_back(n);
-    }
-    const std::string errFile = home.path + "/stderr.txt";
-    ProcessHandle peer;
-    PeerGuard guard{peer};
-    ASSERT_TRUE(startPeer(args, errFile, peer));
+    PeerRun peer(home);
+    ASSERT_TRUE(peer.start(pb.withNames({"/PPLAY", "--source", sink + ".monitor"})));
     const bool running = waitUntil(3000, [&] { return pb.sync.block->soundRunning.get() == 1; });
     pactl("unload-module " + module);
-    ASSERT_TRUE(running) << readAll(errFile);
-    ASSERT_TRUE(waitProcess(peer, 5000));
-    EXPECT_EQ(peer.exitCode, 1);
-    EXPECT_NE(readAll(errFile).find("vanished"), std::string::npos) << readAll(errFile);
+    ASSERT_TRUE(running) << peer.err();
+    ASSERT_TRUE(waitProcess(peer.process, 5000));
+    EXPECT_EQ(peer.process.exitCode, 1);
+    EXPECT_NE(peer.err().find("vanished"), std::string::npos) << peer.err();
     EXPECT_EQ(pb.sync.block->soundRunning.get(), 0u);
 }
 
@@ -386,27 +373,21 @@ TEST(SonoDeckPeer, ReconnectsWhenTheServerRestarts) {
     PeerBlock pb;
     ASSERT_NE(pb.sync.block, nullptr);
     SoundSyncBlock& block = *pb.sync.block;
-    std::vector<std::string> args = {"/PPLAY", "--source", "vivix_null.monitor"};
-    for (const std::string& n : pb.names()) {
-        args.push_back(n);
-    }
-    const std::string errFile = home.path + "/stderr.txt";
-    ProcessHandle peer;
-    PeerGuard guard{peer};
-    ASSERT_TRUE(startPeer(args, errFile, peer));
-    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+    PeerRun peer(home);
+    ASSERT_TRUE(peer.start(pb.withNames({"/PPLAY", "--source", "vivix_null.monitor"})));
+    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 1; })) << peer.err();
 
     ASSERT_TRUE(runPulseaudio({"--kill"}));
-    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 0; })) << readAll(errFile);
-    EXPECT_TRUE(isProcessAlive(peer)) << readAll(errFile);
+    EXPECT_TRUE(waitUntil(5000, [&] { return block.soundRunning.get() == 0; })) << peer.err();
+    EXPECT_TRUE(isProcessAlive(peer.process)) << peer.err();
     EXPECT_EQ(block.peerVersionMajor.get(), 1u);
 
     ASSERT_TRUE(runPulseaudio(kPrivateServer));
-    EXPECT_TRUE(waitUntil(8000, [&] { return block.soundRunning.get() == 1; })) << readAll(errFile);
+    EXPECT_TRUE(waitUntil(8000, [&] { return block.soundRunning.get() == 1; })) << peer.err();
     block.peerQuitRequest = 1;
-    ASSERT_TRUE(waitProcess(peer, 3000));
-    EXPECT_EQ(peer.exitCode, 0) << readAll(errFile);
-    EXPECT_NE(readAll(errFile).find("reconnected"), std::string::npos) << readAll(errFile);
+    ASSERT_TRUE(waitProcess(peer.process, 3000));
+    EXPECT_EQ(peer.process.exitCode, 0) << peer.err();
+    EXPECT_NE(peer.err().find("reconnected"), std::string::npos) << peer.err();
     EXPECT_EQ(block.soundRunning.get(), 0u);
 }
 
