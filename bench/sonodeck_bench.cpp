@@ -123,6 +123,7 @@ struct PeerRig {
         }
         closeSoundSync(sync);
         removeSharedEvent(event.c_str());
+        removeSharedMapping(mapping.c_str());
     }
 };
 

@@ -26,7 +26,10 @@ struct TestNames {
         mapping = base + "-Mapping";
         event = base + "-Event";
     }
-    ~TestNames() { removeSharedEvent(event.c_str()); }
+    ~TestNames() {
+        removeSharedEvent(event.c_str());
+        removeSharedMapping(mapping.c_str());
+    }
 };
 
 // Runs `body` in a child process (a second party to the block); its result is the exit code.

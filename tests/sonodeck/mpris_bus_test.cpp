@@ -203,6 +203,7 @@ TEST(SonoDeckMprisBus, ThePlayersTrackReachesTheClientAndThePeersBlock) {
     EXPECT_EQ(block.trackNumber.get(), 0u);
     closeSoundSync(sync);
     removeSharedEvent(event.c_str());
+    removeSharedMapping(mapping.c_str());
 }
 
 }  // namespace

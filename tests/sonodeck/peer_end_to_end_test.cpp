@@ -99,6 +99,7 @@ struct PeerBlock {
     ~PeerBlock() {
         closeSoundSync(sync);
         removeSharedEvent(event.c_str());
+        removeSharedMapping(mapping.c_str());
     }
     // args followed by the options naming this block and event.
     std::vector<std::string> withNames(std::vector<std::string> args) const {
@@ -252,6 +253,7 @@ TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
             EXPECT_EQ(raw->soundRunning.get(), 0u);
             closeSharedMapping(foreign);
             removeSharedEvent(event.c_str());
+            removeSharedMapping(mapping.c_str());
         } else {
             EXPECT_EQ(pb.sync.block->soundRunning.get(), 0u);
             EXPECT_EQ(pb.sync.block->peerVersionMajor.get(), 0u);
