@@ -10,11 +10,11 @@
 
 #include "framework/module_kind.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/surface/image_file.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
 #include "store/display_file.h"
+#include "store/saved_displays.h"
 #include "store/settings_key.h"
 
 namespace vivix {
@@ -60,10 +60,7 @@ std::string userDisplayFolder(Registry* userRegistry) {
         return "";
     Store user;
     user.registry = userRegistry;
-    std::string folder;
-    if (!readSettingsString(user, "VivixSav", folder) || folder.empty())
-        folder = joinPath(dataHome(), "vivix/Saved Displays");
-    return folder;
+    return storedDisplaysFolder(user);
 }
 
 // The file behind a display argument: a path as given, or a saved display's file in the user's

@@ -47,14 +47,22 @@ std::string readActive(Store& store) {
 
 }  // namespace
 
-std::string savedDisplaysFolder(Store& store) {
+std::string storedDisplaysFolder(Store& store) {
     std::string folder;
     if (readSettingsString(store, "VivixSav", folder) && !folder.empty()) {
         return folder;
     }
     // Setup stored the folder; without it the user's data folder holds the displays (see
     // docs/DEVIATIONS.md, "Saved-displays folder").
-    folder = joinPath(dataHome(), "vivix/Saved Displays");
+    return joinPath(dataHome(), "vivix/Saved Displays");
+}
+
+std::string savedDisplaysFolder(Store& store) {
+    std::string folder;
+    if (readSettingsString(store, "VivixSav", folder) && !folder.empty()) {
+        return folder;
+    }
+    folder = storedDisplaysFolder(store);
     makeFolders(folder);
     writeSettingsString(store, "VivixSav", folder);
     return folder;

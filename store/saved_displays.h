@@ -11,6 +11,10 @@
 
 namespace vivix {
 
+// The folder named by "VivixSav", or $XDG_DATA_HOME/vivix/Saved Displays when the value is
+// missing or empty; makes and stores nothing (for readers that must leave the store alone).
+std::string storedDisplaysFolder(Store& store);
+
 // The folder named by "VivixSav". When the value is missing or empty the folder
 // $XDG_DATA_HOME/vivix/Saved Displays is made and stored there. Any thread.
 std::string savedDisplaysFolder(Store& store);
