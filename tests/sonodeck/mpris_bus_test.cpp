@@ -16,12 +16,14 @@
 #include "platform/shm.h"
 #include "sonodeck/mpris.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/sonodeck/wait_until.h"
 
 namespace vivix {
 namespace {
 
 using test::ScopedEnv;
 using test::TempFolder;
+using test::waitUntil;
 
 // A dbus-daemon of the test's own.
 struct PrivateBus {
@@ -137,18 +139,6 @@ struct FakePlayer {
         }
     }
 };
-
-template <typename Pred>
-bool waitUntil(int timeoutMs, Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 TEST(SonoDeckMprisBus, ThePlayersTrackReachesTheClientAndThePeersBlock) {
     PrivateBus bus;

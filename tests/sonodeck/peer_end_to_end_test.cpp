@@ -21,6 +21,7 @@
 #include "platform/shm.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/sonodeck/tone_player.h"
+#include "tests/sonodeck/wait_until.h"
 
 namespace vivix {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 using sonotest::TonePlayer;
 using test::ScopedEnv;
 using test::TempFolder;
+using test::waitUntil;
 
 std::string peerPath() {
     const char* dir = std::getenv("VIVIX_BINARY_DIR");
@@ -72,18 +74,6 @@ struct PeerRun {
     // What the peer wrote to stderr so far.
     std::string err() const { return readAll(errFile); }
 };
-
-template <typename Pred>
-bool waitUntil(int timeoutMs, Pred pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A PulseAudio server with the null sink is reachable (tools/test starts one).
 bool nullSinkReachable(std::string& why) {
