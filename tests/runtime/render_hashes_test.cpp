@@ -1,0 +1,260 @@
+// Pinned renders: every built-in kind played headless through the saver runtime (store, frame
+// loop, framework, module, surface) with a fixed seed on the virtual clock, and the last frame's
+// surface bytes compared with a recorded hash. A change to a module, the framework's tile rules
+// or the surface's pixel rules that moves a single pixel fails here; the failure prints the new
+// hash, so a deliberate change updates its row (and the commit says which rule moved it).
+// VIVIX_RENDER_HASHES_OUT=folder writes every case's last frame there as a PNG.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/control_source.h"
+#include "framework/module_lists.h"
+#include "modules/builtin_kinds.h"
+#include "platform/surface/image_file.h"
+#include "runtime/draw_thread.h"
+#include "runtime/saver_runtime.h"
+#include "runtime_fixture.h"
+#include "sequencing/sequencing_kinds.h"
+#include "store/saved_displays.h"
+#include "store/settings_key.h"
+
+namespace vivix {
+namespace {
+
+// One control of the rendered instance: its value and the source that drives it.
+struct Setting {
+    const char* control;
+    int32_t value;
+    int32_t source = kSourceSet;
+    int32_t rangeLo = 0;  // with rangeHi: the range of a driven control (both 0: as declared)
+    int32_t rangeHi = 0;
+};
+
+struct RenderCase {
+    const char* name;  // also the saved display's name
+    int32_t kind;      // -1: the Random display over the default displays
+    std::vector<Setting> settings;
+    uint32_t frames;
+    uint64_t hash;
+};
+
+constexpr int32_t kWidth = 96;
+constexpr int32_t kHeight = 72;
+constexpr uint32_t kSeed = 4242;
+
+// FNV-1a over the surface's palette slots.
+uint64_t hashPixels(const std::vector<uint8_t>& pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t p : pixels) {
+        h ^= p;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Saves the case's display (one instance of its kind with its settings) under the case's name,
+// or for the Random case the first start's default displays and Random display.
+bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string& displayName) {
+    Framework fw;
+    registerBuiltinKinds(fw);
+    Store store;
+    store.registry = &home.reg;
+    store.framework = &fw;
+    registerSequencingKinds(fw, &store);
+    initSettingsKey(store);
+    if (c.kind < 0) {
+        prepareFirstStart(store);
+        freeAllModuleLists(fw);
+        displayName = kRandomDisplayName;
+        return true;
+    }
+    freeAllModuleLists(fw);
+    ModuleInstance* m = addModuleInstance(fw, c.kind);
+    if (m == nullptr)
+        return false;
+    for (const Setting& s : c.settings) {
+        int slot = -1;
+        for (int i = 0; i < kControlSlotCount && slot < 0; ++i)
+            if (m->declared[i] != 0 && std::string(m->controlName[i]) == s.control)
+                slot = i;
+        if (slot < 0) {
+            ADD_FAILURE() << c.name << ": no control \"" << s.control << "\"";
+            return false;
+        }
+        m->value[slot] = s.value;
+        m->source[slot] = s.source;
+        if (s.rangeLo != 0 || s.rangeHi != 0) {
+            m->rangeLo[slot] = s.rangeLo;
+            m->rangeHi[slot] = s.rangeHi;
+        }
+    }
+    store.display.clearFirst = 1;
+    displayName = c.name;
+    const bool saved = saveDisplay(store, displayName);
+    freeAllModuleLists(fw);
+    return saved;
+}
+
+// Plays the saved display headless and hashes the last frame.
+uint64_t renderHash(test::TempRegistry& home, const std::string& displayName, uint32_t frames,
+                    size_t& lit, std::string& error) {
+    auto rt = std::make_unique<SaverRuntime>();
+    SaverOptions options;
+    options.registry = &home.reg;
+    options.sharedBlock = false;
+    options.paletteThread = false;
+    options.adjustPriorities = false;
+    options.renderDisplay = displayName;
+    initSaverRuntime(*rt, options, true, kSeed);
+    initSurface(rt->surface, kWidth, kHeight);
+    // The frame loop as a --render run drives it, but the frame is taken before the instances
+    // close: a closing Bezier erases its trail.
+    startDrawing(*rt);
+    uint32_t drawn = 0;
+    for (; drawn < frames; ++drawn) {
+        const uint32_t frameStart = tickCount(rt->clock);
+        if (runFrame(*rt) != FrameOutcome::Drawn)
+            break;
+        // Every frame lasts at least 10 ms of virtual time (--ms-per-frame 10).
+        const uint32_t spent = tickCount(rt->clock) - frameStart;
+        if (spent < 10)
+            advanceClock(rt->clock, 10 - spent);
+        stepLockStepPalette(*rt);
+    }
+    error = rt->startError;
+    if (error.empty() && drawn != frames)
+        error = "drew " + std::to_string(drawn) + " frames";
+    const uint64_t h = hashPixels(rt->surface.pixels);
+    // VIVIX_RENDER_HASHES_OUT=folder keeps each case's frame as a PNG, to look at a changed one;
+    // the animated entries are shown as a fixed ramp, since the frame's own may be near black.
+    if (const char* folder = std::getenv("VIVIX_RENDER_HASHES_OUT")) {
+        Rgb ramp[kAnimatedCount];
+        for (int i = 0; i < kAnimatedCount; ++i)
+            ramp[i] = {uint8_t(40 + i * 215 / kAnimatedCount), uint8_t(255 - i),
+                       uint8_t((i * 7) & 0xFF)};
+        animatePalette(rt->surface, 0, kAnimatedCount, ramp);
+        writeSurfaceFile(std::string(folder) + "/" + displayName + ".png", rt->surface);
+    }
+    lit = size_t(std::count_if(rt->surface.pixels.begin(), rt->surface.pixels.end(),
+                               [](uint8_t p) { return p != 0; }));
+    endDrawing(*rt);
+    finishSaverRuntime(*rt);
+    return h;
+}
+
+const RenderCase kCases[] = {
+    {"Bezier plain", kModuleBezier, {}, 60, 0xd724a25cc98bde9b},
+    {"Bezier 2x2 type 0 symmetry 3 clipped",
+     kModuleBezier,
+     {{"X Tiling", 2},
+      {"Y Tiling", 2},
+      {"Tile Type", 0},
+      {"Symmetry", 3},
+      {"Clip Tiles", 1},
+      {"Width", 2}},
+     40,
+     0x6fbdae18118ea6f1},
+    {"Bezier 3x2 type 4 short trail",
+     kModuleBezier,
+     {{"X Tiling", 3},
+      {"Y Tiling", 2},
+      {"Tile Type", 4},
+      {"Symmetry", 1},
+      {"Trail Length", 10},
+      {"Width", 3}},
+     40,
+     0xababec48ad65dbe3},
+    {"Bezier 2x2 type 1 sweep 180",
+     kModuleBezier,
+     {{"X Tiling", 2},
+      {"Y Tiling", 2},
+      {"Tile Type", 1},
+      {"Symmetry", 4},
+      {"Sweep", 180},
+      {"Width", 1}},
+     40,
+     0x2213ffaf0a089193},
+    {"Bezier live tiling and centre",
+     kModuleBezier,
+     {{"X Tiling", 1, kSourceOscFast, 1, 3},
+      {"X Center", 50, kSourceOscillate, 20, 80},
+      {"Width", 2}},
+     40,
+     0x4366a51a15e0b04b},
+    {"Vortex plain", kModuleVortex, {}, 60, 0xe0a4d0e0c9eeb587},
+    {"Vortex 2x2 type 0 clipped",
+     kModuleVortex,
+     {{"X Tiling", 2}, {"Y Tiling", 2}, {"Tile Type", 0}, {"Clip Tiles", 1}},
+     40,
+     0xeb8690a5e704d22f},
+    {"Vortex 3x2 type 5 sides checker",
+     kModuleVortex,
+     {{"X Tiling", 3},
+      {"Y Tiling", 2},
+      {"Tile Type", 5},
+      {"Clip Tiles", 0},
+      {"Sides", 4},
+      {"Checker", 1},
+      {"Reverses", 3}},
+     40,
+     0x8674d7ada5b98572},
+    {"Vortex 2x2 type 2 live",
+     kModuleVortex,
+     {{"X Tiling", 2},
+      {"Y Tiling", 2},
+      {"Tile Type", 2},
+      {"X Tiling", 1, kSourceOscFast, 1, 3},
+      {"Spasticity", 200, kSourceOscillate, 100, 300},
+      {"Flux Amplitude", 10, kSourceOscSlow, 0, 40}},
+     40,
+     0x35d1cf7e1759cc8e},
+    {"Pattern plain", kModulePattern, {}, 40, 0x66ce1c9ac12d1361},
+    {"Pattern 2x2 type 0",
+     kModulePattern,
+     {{"X Tiling", 2}, {"Y Tiling", 2}},
+     30,
+     0xd92fe921eac41b9f},
+    {"Pattern 3x2 type 1 folded",
+     kModulePattern,
+     {{"X Tiling", 3}, {"Y Tiling", 2}, {"Tile Type", 1}, {"Folding", 3}},
+     30,
+     0x7cf7bddc2123f9e7},
+    {"Pattern 2x3 type 4 diffused live",
+     kModulePattern,
+     {{"X Tiling", 2},
+      {"Y Tiling", 3},
+      {"Tile Type", 4},
+      {"Diffuse", 8},
+      {"X Tiling", 1, kSourceOscFast, 1, 3}},
+     30,
+     0x9c01546ea0578d7b},
+    {"Random over the default displays", -1, {}, 2500, 0xf1d9bef962149bcd},
+};
+
+TEST(RenderHashes, EveryKindRendersAsRecorded) {
+    for (const RenderCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        test::TempRegistry home;
+        std::string displayName, error;
+        ASSERT_TRUE(saveCaseDisplay(home, c, displayName));
+        size_t lit = 0;
+        const uint64_t h = renderHash(home, displayName, c.frames, lit, error);
+        ASSERT_TRUE(error.empty()) << error;
+        EXPECT_GT(lit, size_t(kWidth * kHeight / 50)) << "hardly anything was drawn";
+        if (h != c.hash) {
+            char text[32];
+            std::snprintf(text, sizeof text, "0x%016" PRIx64, h);
+            ADD_FAILURE() << "\"" << c.name << "\" renders differently: new hash " << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vivix
