@@ -6,7 +6,7 @@
 #include "framework/controls.h"
 #include "framework/random.h"
 #include "framework/sound_sync_block.h"
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 #include "platform/clock.h"
 
 namespace vivix {

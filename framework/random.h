@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 

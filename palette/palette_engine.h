@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "palette/palette_settings.h"
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 

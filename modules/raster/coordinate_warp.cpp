@@ -5,7 +5,7 @@
 
 #include "framework/random.h"
 #include "modules/raster/raster_math.h"
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 namespace {

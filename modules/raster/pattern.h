@@ -10,7 +10,7 @@
 #include "modules/raster/coordinate_warp.h"
 #include "modules/raster/line_images.h"
 #include "modules/raster/ring_edges.h"
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 

@@ -1,7 +1,7 @@
 // The fixed sine table as constant data, so it is ready before any static initialiser runs.
 // Entry i = 16382 * sin(2*pi*(i + 1) / 2048), rounded to the nearest integer (generated once; the
 // palette tests recompute every entry).
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 

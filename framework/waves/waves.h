@@ -1,5 +1,6 @@
-// Wave tables: the fixed sine table and the generators that fill a working wave table. Used by
-// the palette channels, the control sources and the raster modules.
+// Wave tables: the fixed sine table and the generators that fill a working wave table. Their own
+// library below the framework and the palette, used by the palette channels, the control sources
+// and the raster modules.
 #pragma once
 
 #include <array>

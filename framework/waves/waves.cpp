@@ -1,5 +1,5 @@
 // The wave-table generators; the sine table itself is constant data in sine_table.cpp.
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 namespace vivix {
 

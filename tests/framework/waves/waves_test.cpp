@@ -1,5 +1,5 @@
 // Wave tables: the fixed sine table and the generators.
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 
 #include <gtest/gtest.h>
 
