@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/controls.h"
+#include "framework/numeric.h"
 #include "framework/random.h"
 #include "framework/sound_sync_block.h"
 #include "framework/waves/waves.h"
@@ -89,15 +90,26 @@ const char* controlSourceName(int32_t id) {
     return id >= 0 && id < kControlSourceCount ? kSourceNames[id] : "";
 }
 
-const ControlSourceEntry kControlSourceList[kControlSourceCount] = {
-    {"Set", 0},         {"Random", 1},     {"Oscillate", 2}, {"Osc - Fast", 22}, {"Osc - Slow", 23},
-    {"Osc - Even", 24}, {"Osc - Odd", 25}, {"Toggle", 26},   {"Tgl - Fast", 27}, {"Tgl - Slow", 28},
-    {"Vol - Even", 29}, {"Vol - Odd", 30}, {"Volume", 3},    {"Left", 4},        {"Right", 5},
-    {"150Hz", 6},       {"400Hz", 7},      {"600Hz", 8},     {"800Hz", 9},       {"1KHz", 10},
-    {"1.5KHz", 11},     {"2KHz", 12},      {"2.5KHz", 13},   {"3.25KHz", 14},    {"4KHz", 15},
-    {"5KHz", 16},       {"6.25KHz", 17},   {"8KHz", 18},     {"10KHz", 19},      {"12.5KHz", 20},
-    {"18KHz", 21},
-};
+namespace {
+
+// The settings page's order: "Set", "Random", "Oscillate", then 22..30 (the other oscillators,
+// the toggles, the even and odd volumes), then 3..21 (the volume, the channels, the bands).
+constexpr std::array<ControlSourceEntry, kControlSourceCount> listInOrder() {
+    std::array<ControlSourceEntry, kControlSourceCount> list{};
+    size_t n = 0;
+    const auto add = [&](int32_t first, int32_t last) {
+        for (int32_t id = first; id <= last; ++id)
+            list[n++] = {kSourceNames[id], id};
+    };
+    add(kSourceSet, kSourceOscillate);
+    add(kSourceOscFast, kSourceVolOdd);
+    add(kSourceVolume, kSourceLastBand);
+    return list;
+}
+
+}  // namespace
+
+const std::array<ControlSourceEntry, kControlSourceCount> kControlSourceList = listInOrder();
 
 bool isSoundSource(int32_t id) {
     return (id >= kSourceVolume && id <= kSourceLastBand) || id == kSourceVolEven ||

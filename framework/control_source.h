@@ -2,6 +2,7 @@
 // evaluation, and the sound-level scaling behind the sound sources.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -41,7 +42,7 @@ struct ControlSourceEntry {
 };
 // The 31 rows: "Set", "Random", then (animatable slots only) the oscillators, toggles, "Vol -
 // Even", "Vol - Odd", "Volume", "Left", "Right" and the 16 bands.
-extern const ControlSourceEntry kControlSourceList[kControlSourceCount];
+extern const std::array<ControlSourceEntry, kControlSourceCount> kControlSourceList;
 
 // 1 for ids 3..21, 29, 30.
 bool isSoundSource(int32_t id);

@@ -1,42 +1,14 @@
 #include "framework/controls.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "framework/control_source.h"
 #include "framework/random.h"
 #include "framework/sound_sync_block.h"
 
 namespace vivix {
-
-namespace {
-
-int32_t saturate(int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-int32_t truncToInt(float v) {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0f) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(v);
-}
 
 void randomizeStartValues(ModuleInstance& instance) {
     for (int slot = 0; slot < kControlSlotCount; ++slot) {
@@ -46,7 +18,7 @@ void randomizeStartValues(ModuleInstance& instance) {
         int64_t lo = std::min(instance.rangeLo[slot], instance.rangeHi[slot]);
         int64_t span = std::llabs(int64_t(instance.rangeHi[slot]) - instance.rangeLo[slot]);
         int64_t r = instance.framework != nullptr ? nextRandom(*instance.framework) : 0;
-        instance.value[slot] = saturate(lo + r % (span + 1));
+        instance.value[slot] = saturateToInt32(lo + r % (span + 1));
     }
 }
 
@@ -86,7 +58,7 @@ void adjustDurations(ModuleLists& lists, int32_t delta, int kindCount) {
                 }
                 const int32_t minimum = i->minimum[slot];
                 for (int32_t* field : {&i->value[slot], &i->rangeLo[slot], &i->rangeHi[slot]}) {
-                    *field = std::max(saturate(int64_t(*field) + delta), minimum);
+                    *field = std::max(saturateToInt32(int64_t(*field) + delta), minimum);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/framework.h"
+#include "framework/numeric.h"
 
 namespace vivix {
 
@@ -28,8 +29,5 @@ void adjustDurations(ModuleLists& lists, int32_t delta, int kindCount);
 // 0..100) and tells whether it lies in the window drawStart..drawStop (wrapped when stop <
 // start). Every DoDrawFrame calls it first with slots 30 and 31. Drawing thread.
 bool isInDrawWindow(Framework& fw, int32_t drawStart, int32_t drawStop);
-
-// Float to int32 truncating toward zero; NaN gives 0 and out-of-range values saturate.
-int32_t truncToInt(float v);
 
 }  // namespace vivix

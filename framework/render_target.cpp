@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/controls.h"
+#include "framework/numeric.h"
 
 namespace vivix {
 
@@ -54,14 +54,7 @@ int32_t tileSize(int32_t extent, int32_t tiles) {
 
 int32_t placeInTile(int32_t v, int32_t index, int32_t size, bool mirrored) {
     const int64_t origin = int64_t(index) * size;
-    const int64_t placed = (mirrored && (index & 1) != 0) ? origin + size - v : origin + v;
-    if (placed > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (placed < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return int32_t(placed);
+    return saturateToInt32((mirrored && (index & 1) != 0) ? origin + size - v : origin + v);
 }
 
 IntPoint rotateAbout(IntPoint p, IntPoint centre, float angle) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/numeric.h"
 #include "framework/random.h"
-#include "modules/raster/raster_math.h"
 #include "framework/waves/waves.h"
 
 namespace vivix {
@@ -16,7 +16,7 @@ constexpr float kTableStep = 1.0f / 32766.0f;  // sineTable sample -> factor abo
 // the quotient is infinite or undefined; it saturates, so the index stays 0..2047
 // (docs/DEVIATIONS.md, "Zero turbulence scale").
 int32_t tableIndex(float q, float scale) {
-    return truncSaturated(q / scale * 2048.0f) & kWaveMask;
+    return truncToInt(q / scale * 2048.0f) & kWaveMask;
 }
 
 float sineFactor(float q, float scale) {
@@ -25,7 +25,7 @@ float sineFactor(float q, float scale) {
 
 // |trunc(v * f)| with the product saturated.
 int32_t pulled(int32_t v, float f) {
-    return absSaturated(truncSaturated(float(v) * f));
+    return absSaturated(truncToInt(float(v) * f));
 }
 
 float distanceToMiddle(const WarpParams& p, int32_t x, int32_t y) {
@@ -41,8 +41,8 @@ void parametricWarp(const WarpParams& p, int32_t& x, int32_t& y) {
     const float r = rho < 0.0001f ? 0.0001f : rho;
     const float c = float(dx) / r, s = float(dy) / r;
     const float t = std::fabs(p.turnX * c + p.turnY * s);
-    x = wrapIndex(truncSaturated(t * 0.3184713f * float(p.spanX)), p.spanX);
-    y = wrapIndex(truncSaturated(rho), p.spanY);
+    x = wrapIndex(truncToInt(t * 0.3184713f * float(p.spanX)), p.spanX);
+    y = wrapIndex(truncToInt(rho), p.spanY);
 }
 
 void turbulenceWarp(const WarpParams& p, int32_t& x, int32_t& y, int32_t mode) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "modules/raster/raster_math.h"
+#include "framework/numeric.h"
 #include "platform/surface/blit.h"
 
 namespace vivix {
@@ -27,8 +27,8 @@ bool initLineImages(LineImages& lines, int32_t width, int32_t height, size_t buf
     lines.surfaceHeight = height;
     lines.header.bitCount = 8;
     lines.header.colorUse = ColorUse::PaletteIndices;
-    lines.header.colorCount = kRasterColours;
-    for (int i = 0; i < kRasterColours; ++i)
+    lines.header.colorCount = kModuleColourCount;
+    for (int i = 0; i < kModuleColourCount; ++i)
         lines.header.colors[size_t(i)] = uint32_t(i);
     setRowImage(lines);
     lines.ready = true;

@@ -11,10 +11,10 @@
 
 #include "framework/control_source.h"
 #include "framework/controls.h"
+#include "framework/numeric.h"
 #include "framework/random.h"
 #include "framework/render_target.h"
 #include "modules/raster/inward_rings.h"
-#include "modules/raster/raster_math.h"
 #include "modules/raster/tile_copies.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
@@ -120,7 +120,7 @@ int32_t tableEntry(const PatternState& s, int32_t offset, int32_t i, const float
     int32_t sum = 0;
     for (int k = 0; k < s.waves; ++k) {
         const int32_t w =
-            s.waveTable[size_t(truncSaturated(float(offset + i) / scales[k]) & kWaveMask)];
+            s.waveTable[size_t(truncToInt(float(offset + i) / scales[k]) & kWaveMask)];
         sum += signedTable ? w : std::abs(w);
     }
     return sum / s.waves;
@@ -159,8 +159,8 @@ void startPattern(ModuleInstance* m, PatternState& s) {
     if (m->dc)
         setStretchBltMode(*m->dc, StretchMode::ColorOnColor);
 
-    const int32_t columnOffset = nextRandom(fw) % kRasterColours;
-    const int32_t rowOffset = nextRandom(fw) % kRasterColours;
+    const int32_t columnOffset = nextRandom(fw) % kModuleColourCount;
+    const int32_t rowOffset = nextRandom(fw) % kModuleColourCount;
     s.colourRateX = unitRandom(fw) + 0.05f;
     s.colourRateY = unitRandom(fw) + 0.05f;
     s.warp.turnX = unitRandom(fw) * 1.9999f - 0.99f;

@@ -4,8 +4,8 @@
 // take maxX - x and maxY - y.
 #include <cstdlib>
 
+#include "framework/numeric.h"
 #include "modules/raster/pattern.h"
-#include "modules/raster/raster_math.h"
 
 namespace vivix {
 namespace {
@@ -32,7 +32,7 @@ int32_t mirroredColumns(const PatternState& s, int32_t x, int32_t y) {  // M3
 
 // W at trunc(v / scale), reduced modulo 2048 (v >= 0).
 int32_t waveAt(const PatternState& s, int32_t v, float scale) {
-    return s.waveTable[size_t(truncSaturated(float(v) / scale) & kWaveMask)];
+    return s.waveTable[size_t(truncToInt(float(v) / scale) & kWaveMask)];
 }
 
 int32_t waveSum(const PatternState& s, int32_t x, int32_t y, int k) {
@@ -76,11 +76,11 @@ bool oddSum(int32_t x, int32_t y) {
 
 // The XOR colour of the warped column against the unwarped row.
 int32_t xorColour(const PatternState& s, int32_t x) {
-    return colourIndex(truncSaturated(float(x) * s.colourRateX)) ^ s.rowColour;
+    return colourIndex(truncToInt(float(x) * s.colourRateX)) ^ s.rowColour;
 }
 
 void takeRowColour(PatternState& s, int32_t y0) {
-    s.rowColour = colourIndex(truncSaturated(float(y0) * s.colourRateY));
+    s.rowColour = colourIndex(truncToInt(float(y0) * s.colourRateY));
 }
 
 uint8_t type0(PatternState& s, int32_t x, int32_t y) {

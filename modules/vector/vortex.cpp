@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <new>
 
 #include "framework/control_source.h"
@@ -45,7 +44,6 @@ enum VortexSlot {
     kSlotDrawStop = 31,
 };
 
-constexpr int64_t kColourCount = 236;
 constexpr float kFullTurn = 6.283184f;  // the original's constant, slightly under 2 pi
 constexpr float kFluxScale = 0.031836994f;
 constexpr int32_t kNeverReverse = 100;
@@ -61,18 +59,6 @@ uint32_t now(const ModuleInstance* m) {
 // u: the next pseudo-random value scaled to 0..1.
 float unitRandom(Framework& fw) {
     return float(nextRandom(fw)) / float(kRandomMax);
-}
-
-// A remainder in 0..235 for any value: colour sums run below zero once the frame counter passes
-// 100000 (see docs/DEVIATIONS.md, "Vortex colours").
-int32_t colourIndex(int64_t v) {
-    const int64_t r = v % kColourCount;
-    return int32_t(r < 0 ? r + kColourCount : r);
-}
-
-int32_t saturate(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
 }
 
 // The counters run for as long as the saver does; they wrap on unsigned arithmetic instead of
@@ -198,8 +184,8 @@ void ringStep(VortexState& s) {
             r = 0;  // also a NaN from a runaway flux: the vertex sits at the centre
         // Saturating conversions: a sound level far past its scale can drive the ripple to
         // infinity or the turn to NaN (see docs/DEVIATIONS.md, "Vortex conversions").
-        v.x = saturate(int64_t(truncToInt(std::sin(v.angle) * r)) + s.centerX);
-        v.y = saturate(int64_t(truncToInt(std::cos(v.angle) * r)) + s.centerY);
+        v.x = saturateToInt32(int64_t(truncToInt(std::sin(v.angle) * r)) + s.centerX);
+        v.y = saturateToInt32(int64_t(truncToInt(std::cos(v.angle) * r)) + s.centerY);
     }
     s.radius -= s.collapseRate;
     // A divisor driven to exactly 0 would turn every angle into NaN for good; it turns nothing
@@ -226,7 +212,7 @@ void initialise(ModuleInstance* m, VortexState& s) {
     s.fluxFrequency = float(v[kSlotRadiusFlux]) * kFluxScale;
     s.fluxAmplitude = unitRandom(fw) + float(v[kSlotFluxAmplitude]);
     // Saturated: see docs/DEVIATIONS.md, "Vortex conversions".
-    s.pauseMs = saturate(int64_t(v[kSlotDuration]) * 1000);
+    s.pauseMs = saturateToInt32(int64_t(v[kSlotDuration]) * 1000);
     s.xTiles = v[kSlotXTiling];
     s.yTiles = v[kSlotYTiling];
     s.tileType = v[kSlotTileType];
