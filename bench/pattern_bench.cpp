@@ -12,9 +12,9 @@ namespace {
 void ringStep(benchmark::State& state, int32_t folding, int32_t tiles) {
     ModuleBench b(kModulePattern, int32_t(state.range(0)), int32_t(state.range(1)), 1);
     ModuleInstance* m = b.m;
-    m->value[7] = folding;
-    m->value[10] = tiles;
-    m->value[11] = tiles;
+    m->value[pattern::kSlotFolding] = folding;
+    m->value[kXTilingSlot] = tiles;
+    m->value[kYTilingSlot] = tiles;
     b.start();
     auto& s = *static_cast<PatternState*>(m->state);
     const RingRect whole{0, 0, s.maxX, s.maxY};

@@ -16,4 +16,11 @@ bool isBuiltinKindAvailable(const Framework& fw, int32_t kind) {
     return isValidModuleId(kind) && fw.builtinRegistered[kind];
 }
 
+void reportProblem(Framework& fw, const char* from, const char* text) {
+    if (fw.problemHook.report != nullptr) {
+        fw.problemHook.report(fw.problemHook.context, from != nullptr ? from : "",
+                              text != nullptr ? text : "");
+    }
+}
+
 }  // namespace vivix

@@ -36,6 +36,12 @@ struct SoundRange {
     uint32_t nextHomingTick = 0;  // drawing thread only
 };
 
+// Receives the problems modules report (see Framework::problemHook).
+struct ProblemHook {
+    void (*report)(void* context, const char* from, const char* text) = nullptr;
+    void* context = nullptr;
+};
+
 struct Framework {
     // The program's pseudo-random generator (see framework/random.h). Shared by the drawing and
     // the palette thread without a lock; each load and store is whole.
@@ -75,6 +81,11 @@ struct Framework {
     // The overlay boxes the clip protocol keeps free (filled by the overlays; drawing thread).
     std::array<OverlayBox, kOverlayBoxCount> overlays{};
 
+    // Where modules report a problem they work around (a module that cannot get memory reports
+    // "Could not allocate buffers" and draws nothing): `from` names the instance or kind. The
+    // saver prints it on stderr; without a hook it is dropped. Drawing thread.
+    ProblemHook problemHook;
+
     // Releases a plug-in library an instance owns (set by the plug-in binding; null: none).
     void (*releasePluginLibrary)(void* library) = nullptr;
 
@@ -90,5 +101,8 @@ void registerBuiltinKind(Framework& fw, ModuleId kind, const ModuleEntries& entr
 
 // True when `kind` is built in and its module is present.
 bool isBuiltinKindAvailable(const Framework& fw, int32_t kind);
+
+// Passes a problem to the framework's problemHook (nothing without one). Drawing thread.
+void reportProblem(Framework& fw, const char* from, const char* text);
 
 }  // namespace vivix

@@ -19,11 +19,19 @@ inline constexpr int kControlNameSize = 32;  // 31 characters and the terminatin
 inline constexpr int kInstanceNameSize = 32;
 inline constexpr int kModulePathSize = 260;
 
-// Common slot numbers the framework itself reads.
-inline constexpr int kDurationSlot = 8;
-inline constexpr int kStrengthSlot = 9;
-inline constexpr int kDrawStartSlot = 30;
-inline constexpr int kDrawStopSlot = 31;
+// The common slots most kinds declare under these names. The framework itself reads Duration,
+// Strength and the draw window; the tile and symmetry slots are the kinds' own business, and a
+// few kinds use 13..15 for other controls (Vortex: 14 "Sides", 15 "Checker").
+inline constexpr int kDurationSlot = 8;    // "Duration", seconds
+inline constexpr int kStrengthSlot = 9;    // "Strength": DoDrawFrame calls per frame
+inline constexpr int kXTilingSlot = 10;    // "X Tiling"
+inline constexpr int kYTilingSlot = 11;    // "Y Tiling"
+inline constexpr int kTileTypeSlot = 12;   // "Tile Type" 0..5
+inline constexpr int kClipTilesSlot = 13;  // "Clip Tiles" 0..1
+inline constexpr int kSymmetrySlot = 14;   // "Symmetry": copies turned about the centre
+inline constexpr int kSweepSlot = 15;      // "Sweep": degrees the copies spread over
+inline constexpr int kDrawStartSlot = 30;  // "Draw Start", the draw window's start
+inline constexpr int kDrawStopSlot = 31;   // "Draw Stop"
 
 // What DoDrawFrame returns to end this instance's calls for the frame (and pause 10 ms).
 inline constexpr int32_t kFrameDone = 42;

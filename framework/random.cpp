@@ -21,6 +21,10 @@ int32_t nextRandom(Framework& fw) {
     return static_cast<int32_t>((s >> 16) & 0x7FFFu);
 }
 
+float unitRandom(Framework& fw) {
+    return float(nextRandom(fw)) / float(kRandomMax);
+}
+
 namespace {
 int32_t drawFromFramework(void* state) {
     return nextRandom(*static_cast<Framework*>(state));

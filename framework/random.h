@@ -21,6 +21,9 @@ void seedRandomFromClock(Framework& fw);
 // The next value 0..32767. Drawing or palette thread.
 int32_t nextRandom(Framework& fw);
 
+// r / 32767 of the next value r, as a single-precision float 0..1. Drawing thread.
+float unitRandom(Framework& fw);
+
 // A RandomDraw bound to this framework's generator, for the wave generators.
 RandomDraw randomDraw(Framework& fw);
 

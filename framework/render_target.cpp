@@ -85,11 +85,30 @@ Rect tileRect(const TileGrid& grid, int32_t column, int32_t row) {
             placeInTile(0, row + 1, grid.tileHeight, false)};
 }
 
+bool mirrorsColumn(const TileGrid& grid, int32_t column) {
+    return (column & 1) != 0 && isAxisMirrored(1, grid.tileType);
+}
+
+bool mirrorsRow(const TileGrid& grid, int32_t row) {
+    return (row & 1) != 0 && isAxisMirrored(0, grid.tileType);
+}
+
 IntPoint placePoint(const TileGrid& grid, IntPoint p, int32_t column, int32_t row) {
     const int32_t x = p.x / (grid.xTiles > 0 ? grid.xTiles : 1);
     const int32_t y = p.y / (grid.yTiles > 0 ? grid.yTiles : 1);
-    return {placeInTile(x, column, grid.tileWidth, isAxisMirrored(1, grid.tileType)),
-            placeInTile(y, row, grid.tileHeight, isAxisMirrored(0, grid.tileType))};
+    return {placeInTile(x, column, grid.tileWidth, mirrorsColumn(grid, column)),
+            placeInTile(y, row, grid.tileHeight, mirrorsRow(grid, row))};
+}
+
+void placePoints(const TileGrid& grid, std::span<const IntPoint> figure, int32_t column,
+                 int32_t row, IntPoint* placed) {
+    for (size_t i = 0; i < figure.size(); ++i) {
+        placed[i] = placePoint(grid, figure[i], column, row);
+    }
+}
+
+SymmetryCopies makeSymmetry(int32_t symmetry, int32_t sweepDegrees, IntPoint centre) {
+    return {symmetry, symmetryStep(symmetry, sweepDegrees), centre};
 }
 
 }  // namespace vivix

@@ -19,6 +19,9 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
     else
         initRealClock(rt.clock);
     rt.fw.clock = &rt.clock;
+    rt.fw.problemHook.report = [](void*, const char* from, const char* text) {
+        std::fprintf(stderr, "vivix: %s: %s\n", from, text);
+    };
     registerBuiltinKinds(rt.fw);
     registerSequencingKinds(rt.fw, &rt.store);
     rt.store.registry = options.registry;

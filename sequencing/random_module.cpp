@@ -4,14 +4,13 @@
 // time of the next choice. It is the last kind in drawing order and survives the loads it makes.
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <limits>
 
 #include "framework/controls.h"
+#include "framework/module_kit.h"
 #include "framework/module_lists.h"
 #include "framework/random.h"
 #include "palette/palette_engine.h"
-#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
 #include "sequencing/random_play.h"
@@ -21,15 +20,7 @@
 namespace vivix {
 namespace {
 
-enum RandomSlot {
-    kSlotMode = 0,
-    kSlotMaxAtOnce = 1,
-    kSlotRandomControls = 3,
-    kSlotClearScreen = 4,
-    kSlotRandomOrder = 5,
-    kSlotDuration = 8,
-    kSlotStrength = 9,
-};
+using namespace random_kind;
 
 // The kinds an "Actv" choice sets aside and picks from: Bezier through PlugIn.
 constexpr int kPoolKinds = kModulePlugIn + 1;
@@ -39,10 +30,6 @@ constexpr int32_t kShortestHoldMs = 1000;
 
 RandomPlay* playOf(ModuleInstance* m) {
     return m->framework != nullptr ? randomPlayOf(*m->framework) : nullptr;
-}
-
-uint32_t now(const Framework& fw) {
-    return fw.clock != nullptr ? tickCount(*fw.clock) : 0;
 }
 
 // A hold in milliseconds, kept where a tick comparison across the wrap still holds (see
@@ -113,9 +100,9 @@ void composeFromPool(RandomPlay& play) {
             if (isBuiltinKindAvailable(fw, kModuleCyclic)) {
                 addModuleInstance(fw, kModuleCyclic);
             } else {
-                std::fprintf(stderr,
-                             "Random: the display has no module to choose from and the Cyclic "
-                             "module is not in this build; nothing plays until the next choice\n");
+                reportProblem(fw, "Random",
+                              "the display has no module to choose from and the Cyclic module is "
+                              "not in this build; nothing plays until the next choice");
             }
             return;
         }
@@ -197,7 +184,7 @@ void makeChoice(RandomPlay& play, ModuleInstance& m) {
     play.randomControls = m.value[kSlotRandomControls];
     play.clearScreen = m.value[kSlotClearScreen];
     play.ordered = m.value[kSlotRandomOrder] == 0;
-    play.holdMs = clampHoldMs(int64_t(m.value[kSlotDuration]) * 1000);
+    play.holdMs = clampHoldMs(int64_t(m.value[kDurationSlot]) * 1000);
     // 2.
     forEachChosen(fw, closeInstance);
     // 3.
@@ -264,8 +251,8 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
     declareControl(*m, kSlotRandomControls, 3, "Random Controls", 0, 1, 0, 1, 0, 0, 10, false);
     declareControl(*m, kSlotClearScreen, 4, "Clear Screen", 0, 1, 0, 1, 1, 0, 10, false);
     declareControl(*m, kSlotRandomOrder, -1, "Random Order", 0, 1, 0, 1, 1, 0, 10, false);
-    declareControl(*m, kSlotDuration, 2, "Duration", 1, 1000, 1, 1000, 16, 0, 10, false);
-    declareControl(*m, kSlotStrength, 9, "Strength", -10, 10, -10, 10, 1, 0, 10, false);
+    declareControl(*m, kDurationSlot, 2, "Duration", 1, 1000, 1, 1000, 16, 0, 10, false);
+    declareControl(*m, kStrengthSlot, 9, "Strength", -10, 10, -10, 10, 1, 0, 10, false);
     return 0;
 }
 

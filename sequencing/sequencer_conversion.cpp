@@ -15,8 +15,8 @@ bool convertSequencerDisplay(Framework& fw) {
     addModuleInstance(fw, kModuleRandom);
     // The first Random instance plays the list: the new one, unless the display held one.
     if (ModuleInstance* random = fw.moduleLists[kModuleRandom]; random != nullptr) {
-        random->value[0] = kRandomSequence;
-        random->maximum[0] = kRandomSequence;
+        random->value[random_kind::kSlotMode] = kRandomSequence;
+        random->maximum[random_kind::kSlotMode] = kRandomSequence;
     }
     // Tab flips the Random kind's flag from the window thread.
     std::atomic_ref<uint32_t>(fw.kindActive[kModuleRandom]).store(1);

@@ -8,6 +8,18 @@ namespace vivix {
 
 struct Store;  // store/store.h
 
+namespace random_kind {
+// The Random kind's own control slots; Duration (the time between choices) and Strength are the
+// common ones of framework/module_instance.h.
+enum Slot : int {
+    kSlotMode = 0,  // "Actv/Svd/Snd" (RandomMode; 3, the sequence, only as the saver sets it)
+    kSlotMaxAtOnce = 1,
+    kSlotRandomControls = 3,
+    kSlotClearScreen = 4,
+    kSlotRandomOrder = 5,
+};
+}  // namespace random_kind
+
 // The Random kind's entry table (sequencing/random_module.cpp).
 extern const ModuleEntries kRandomEntries;
 

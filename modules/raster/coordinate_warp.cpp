@@ -99,7 +99,7 @@ int32_t startTurbulence(Framework& fw, float t, int32_t& turbulenceType, WarpPar
     int32_t on = t > 0.009f ? 1 : 0;
     if (t > 0.99f) {
         on = nextRandom(fw) % 3 == 0 ? 1 : 0;
-        t = float(nextRandom(fw)) / float(kRandomMax);
+        t = unitRandom(fw);
     }
     if (turbulenceType > 4)
         turbulenceType = nextRandom(fw) % 5;

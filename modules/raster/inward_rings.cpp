@@ -9,20 +9,18 @@ namespace vivix {
 InwardStep beginInwardStep(const RingRect& s, int32_t width, int32_t height, int32_t xTiles,
                            int32_t yTiles, int32_t tileType) {
     // A live tiling can fall below 1; it counts as 1 (docs/DEVIATIONS.md, "Raster tile counts").
-    xTiles = std::max(xTiles, 1);
-    yTiles = std::max(yTiles, 1);
     InwardStep step;
-    step.tileWidth = width / xTiles;
-    step.tileHeight = height / yTiles;
-    step.ring = {s.left / xTiles, s.top / yTiles, s.right / xTiles, s.bottom / yTiles};
+    step.grid = makeTileGrid(width, height, xTiles, yTiles, tileType, false);
+    const TileGrid& g = step.grid;
+    step.ring = {s.left / g.xTiles, s.top / g.yTiles, s.right / g.xTiles, s.bottom / g.yTiles};
     step.tileRing = step.ring;
     if (!isTileDrawn(0, 0, tileType)) {
-        if (xTiles > 1) {
-            step.ring.left += step.tileWidth;
-            step.ring.right += step.tileWidth;
-        } else if (yTiles > 1) {
-            step.ring.top += step.tileHeight;
-            step.ring.bottom += step.tileHeight;
+        if (g.xTiles > 1) {
+            step.ring.left += g.tileWidth;
+            step.ring.right += g.tileWidth;
+        } else if (g.yTiles > 1) {
+            step.ring.top += g.tileHeight;
+            step.ring.bottom += g.tileHeight;
         } else {
             step.ring.left = step.ring.right + 1;  // nothing is painted
         }

@@ -4,22 +4,22 @@
 
 #include <cstdint>
 
+#include "framework/render_target.h"
 #include "modules/raster/ring_edges.h"
 
 namespace vivix {
 
-// One call's starting rings and tile size.
+// One call's starting rings and its tiles.
 struct InwardStep {
-    RingRect ring;      // r: where the rings are painted, in the first drawn tile
+    RingRect ring;      // where the rings are painted, in the first drawn tile
     RingRect tileRing;  // the same ring in tile (0, 0), for replicateRing
-    int32_t tileWidth = 0;
-    int32_t tileHeight = 0;
+    TileGrid grid;      // the surface's tiles (never clipped: the copies fill them)
 };
 
-// tileWidth = width / xTiles, tileHeight = height / yTiles; r = the surface ring divided by the
-// tile counts (truncating), tileRing = r; when the tile rule hides tile (0, 0), r moves right by
-// a tile (more than one column), else down (more than one row), else becomes empty. Tile counts
-// below 1 count as 1. Any thread.
+// grid = makeTileGrid of the surface (tile counts below 1 count as 1); ring = the surface ring
+// divided by the tile counts (truncating), tileRing = ring; when the tile rule hides tile (0, 0),
+// ring moves right by a tile (more than one column), else down (more than one row), else
+// becomes empty. Any thread.
 InwardStep beginInwardStep(const RingRect& surfaceRing, int32_t width, int32_t height,
                            int32_t xTiles, int32_t yTiles, int32_t tileType);
 

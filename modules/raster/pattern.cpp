@@ -5,113 +5,48 @@
 #include "modules/raster/pattern.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <new>
 
-#include "framework/control_source.h"
-#include "framework/controls.h"
-#include "framework/numeric.h"
-#include "framework/random.h"
-#include "framework/render_target.h"
+#include "framework/module_kit.h"
 #include "modules/raster/inward_rings.h"
 #include "modules/raster/tile_copies.h"
-#include "platform/clock.h"
 #include "platform/surface/draw.h"
 
 namespace vivix {
 namespace {
 
-enum PatternSlot {
-    kSlotWaves = 0,
-    kSlotTurbulence = 1,
-    kSlotType = 2,
-    kSlotParametric = 3,
-    kSlotTurbulenceType = 4,
-    kSlotDensity = 5,
-    kSlotWaveType = 6,
-    kSlotFolding = 7,
-    kSlotDuration = 8,
-    kSlotStrength = 9,
-    kSlotXTiling = 10,
-    kSlotYTiling = 11,
-    kSlotTileType = 12,
-    kSlotDiffuse = 14,
-    kSlotBanding = 15,
-    kSlotDrawStart = 30,
-    kSlotDrawStop = 31,
-};
+using namespace pattern;
 
 constexpr int32_t kRingsPerCall = 3;
 
-PatternState* stateOf(ModuleInstance* m) {
-    return static_cast<PatternState*>(m->state);
-}
+constexpr ControlRow kRows[] = {
+    {kSlotWaves, 0, "Waves", 2, 30, 2, 30, 2, false},
+    {kSlotTurbulence, 1, "Turbulence", 0, 100, 0, 100, 0, false},
+    {kSlotType, 2, "Type", 0, 21, 0, 21, 21, false},
+    {kSlotParametric, 8, "Parametric", 0, 1, 0, 1, 0, false},
+    {kSlotTurbulenceType, 4, "Turbulence Type", 0, 5, 0, 5, 1, false},
+    {kSlotDensity, 5, "Pattern Density", 0, 100, 0, 100, 50, false},
+    {kSlotWaveType, 6, "Wave Type", 0, 6, 0, 6, 0, false},
+    {kSlotFolding, 7, "Folding", 0, 20, 0, 20, 0, true},
+    {kDurationSlot, 3, "Duration", 0, 1000, 0, 1000, 30, false},
+    kStrengthRow,
+    {kXTilingSlot, 10, "X Tiling", 1, 20, 1, 20, 1, true},
+    {kYTilingSlot, 11, "Y Tiling", 1, 20, 1, 20, 1, true},
+    {kTileTypeSlot, 12, "Tile Type", 0, 5, 0, 5, 0, false},
+    {kSlotDiffuse, 14, "Diffuse", 0, 64, 0, 64, 0, true},
+    {kSlotBanding, 15, "Banding", 0, 1000, 0, 1000, 0, false},
+    kDrawStartRow,
+    kDrawStopRow,
+};
 
-uint32_t now(const ModuleInstance* m) {
-    return m->framework && m->framework->clock ? tickCount(*m->framework->clock) : 0;
-}
-
-// r / 32767 of a fresh draw.
-float unitRandom(Framework& fw) {
-    return float(nextRandom(fw)) / float(kRandomMax);
-}
-
-int32_t DoPreInitializeControls(ModuleInstance* m) {
-    struct Row {
-        int slot, store;
-        const char* name;
-        int32_t min, max, def;
-        bool animatable;
-    };
-    static const Row kRows[] = {
-        {kSlotWaves, 0, "Waves", 2, 30, 2, false},
-        {kSlotTurbulence, 1, "Turbulence", 0, 100, 0, false},
-        {kSlotType, 2, "Type", 0, 21, 21, false},
-        {kSlotParametric, 8, "Parametric", 0, 1, 0, false},
-        {kSlotTurbulenceType, 4, "Turbulence Type", 0, 5, 1, false},
-        {kSlotDensity, 5, "Pattern Density", 0, 100, 50, false},
-        {kSlotWaveType, 6, "Wave Type", 0, 6, 0, false},
-        {kSlotFolding, 7, "Folding", 0, 20, 0, true},
-        {kSlotDuration, 3, "Duration", 0, 1000, 30, false},
-        {kSlotStrength, 9, "Strength", -10, 10, 1, false},
-        {kSlotXTiling, 10, "X Tiling", 1, 20, 1, true},
-        {kSlotYTiling, 11, "Y Tiling", 1, 20, 1, true},
-        {kSlotTileType, 12, "Tile Type", 0, 5, 0, false},
-        {kSlotDiffuse, 14, "Diffuse", 0, 64, 0, true},
-        {kSlotBanding, 15, "Banding", 0, 1000, 0, false},
-        {kSlotDrawStart, -1, "Draw Start", 0, 100, 0, false},
-        {kSlotDrawStop, -1, "Draw Stop", 0, 100, 100, false},
-    };
-    for (const Row& r : kRows)
-        declareControl(*m, r.slot, r.store, r.name, r.min, r.max, r.min, r.max, r.def, kSourceSet,
-                       10, r.animatable);
-    return 0;
-}
-
-int32_t DoPreInitialize(ModuleInstance* m) {
-    auto* s = new (std::nothrow) PatternState{};
-    m->state = s;
-    if (!s)
-        return 0;
-    s->maxX = m->width - 1;
-    s->maxY = m->height - 1;
-    const bool sized = m->width > 0 && m->height > 0;
-    if (sized) {
-        s->columnTable.reset(new (std::nothrow) int32_t[size_t(m->width) + 1]());
-        s->rowTable.reset(new (std::nothrow) int32_t[size_t(m->height) + 1]());
-    }
-    if (sized && s->columnTable && s->rowTable && initLineImages(s->lines, m->width, m->height)) {
-        s->buffersReady = true;
-    } else {
-        std::fputs("Could not allocate buffers\n", stderr);  // the module then draws nothing
-        s->columnTable.reset();
-        s->rowTable.reset();
-        s->lines = LineImages{};
-    }
-    s->nextStart = now(m);
-    return 0;
-}
+// The controls that may move while a picture is painted. A driven Folding is taken as it comes,
+// not doubled as at the start.
+constexpr LiveControl<PatternState> kLive[] = {
+    {kXTilingSlot, &PatternState::xTiles},
+    {kYTilingSlot, &PatternState::yTiles},
+    {kSlotFolding, &PatternState::fold},
+    {kSlotDiffuse, &PatternState::diffuse},
+};
 
 // One table entry: the mean over the wave components of g(W[trunc((offset + i) / scale[k]) mod
 // 2048]), g the absolute value unless the pattern type uses signed tables (3..8).
@@ -126,11 +61,10 @@ int32_t tableEntry(const PatternState& s, int32_t offset, int32_t i, const float
     return sum / s.waves;
 }
 
-void startPattern(ModuleInstance* m, PatternState& s) {
-    Framework& fw = *m->framework;
-    randomizeStartValues(*m);
-    evaluateDrivenControls(*m);
-    const int32_t* v = m->value;
+void startPattern(ModuleInstance& m, PatternState& s) {
+    Framework& fw = *m.framework;
+    startControlValues(m);
+    const int32_t* v = m.value;
     // The framework keeps values inside their declared limits; the clamps below only keep a
     // damaged value from indexing past the tables.
     s.waves = std::clamp(v[kSlotWaves], 1, kPatternScaleCount);
@@ -141,10 +75,10 @@ void startPattern(ModuleInstance* m, PatternState& s) {
     s.density = v[kSlotDensity];
     s.waveType = v[kSlotWaveType];
     s.fold = 2 * v[kSlotFolding];
-    s.durationMs = 1000 * v[kSlotDuration];
-    s.xTiles = v[kSlotXTiling];
-    s.yTiles = v[kSlotYTiling];
-    s.tileType = v[kSlotTileType];
+    s.durationMs = 1000 * v[kDurationSlot];
+    s.xTiles = v[kXTilingSlot];
+    s.yTiles = v[kYTilingSlot];
+    s.tileType = v[kTileTypeSlot];
     s.diffuse = v[kSlotDiffuse];
     s.band = 20 * v[kSlotBanding];
 
@@ -156,8 +90,7 @@ void startPattern(ModuleInstance* m, PatternState& s) {
     s.patternFunction = patternFunctionOf(s.patternType);
 
     s.ring = {0, 0, s.maxX, s.maxY};
-    if (m->dc)
-        setStretchBltMode(*m->dc, StretchMode::ColorOnColor);
+    setStretchBltMode(*m.dc, StretchMode::ColorOnColor);
 
     const int32_t columnOffset = nextRandom(fw) % kModuleColourCount;
     const int32_t rowOffset = nextRandom(fw) % kModuleColourCount;
@@ -202,9 +135,9 @@ void startPattern(ModuleInstance* m, PatternState& s) {
     // "Pattern Density" is read again for every component: a density on "Random" differs from
     // one component to the next.
     for (int k = 0; k < kPatternScaleCount; ++k) {
-        randomizeStartValues(*m);
+        randomizeStartValues(m);
         s.columnScale[k] = unitRandom(fw) * 0.1f + float(v[kSlotDensity]) * 0.01f + base;
-        randomizeStartValues(*m);
+        randomizeStartValues(m);
         s.rowScale[k] = unitRandom(fw) * 0.8f + float(v[kSlotDensity]) * 0.01f * 0.8f + base;
     }
 
@@ -213,13 +146,6 @@ void startPattern(ModuleInstance* m, PatternState& s) {
         s.rowTable[y] = tableEntry(s, rowOffset, y, s.rowScale, signedTables);
     for (int32_t x = 0; x <= s.maxX; ++x)
         s.columnTable[x] = tableEntry(s, columnOffset, x, s.columnScale, signedTables);
-}
-
-int32_t DoInitialize(ModuleInstance* m) {
-    PatternState* s = stateOf(m);
-    if (s && s->buffersReady && m->framework)
-        startPattern(m, *s);
-    return 0;
 }
 
 uint8_t patternPixel(void* context, int32_t x, int32_t y) {
@@ -233,29 +159,41 @@ FoldedEdgeCopies patternFoldCopies(int32_t, int32_t) {
     return {.topSourceDx = 1, .topTargetDx = 0, .rightSourceDx = 0, .rightSourceDy = 1};
 }
 
-int32_t DoDrawFrame(ModuleInstance* m) {
-    PatternState* s = stateOf(m);
-    if (!s || !s->buffersReady || !m->dc || !m->framework)
-        return kFrameDone;
-    if (!isInDrawWindow(*m->framework, m->value[kSlotDrawStart], m->value[kSlotDrawStop]))
-        return kFrameDone;
-    if (int32_t(now(m) - s->nextStart) < 0)
-        return kFrameDone;
+int32_t DoPreInitializeControls(ModuleInstance* m) {
+    declareControls(*m, kRows);
+    return 0;
+}
 
-    struct Live {
-        int slot;
-        int32_t PatternState::*field;
-    };
-    // A driven Folding is taken as it comes, not doubled as at the start.
-    static const Live kLive[] = {
-        {kSlotXTiling, &PatternState::xTiles},
-        {kSlotYTiling, &PatternState::yTiles},
-        {kSlotFolding, &PatternState::fold},
-        {kSlotDiffuse, &PatternState::diffuse},
-    };
-    for (const Live& l : kLive)
-        if (isControlLive(*m, l.slot))
-            s->*l.field = evaluateControl(*m, l.slot);
+// The record and all its buffers, or no state at all.
+int32_t DoPreInitialize(ModuleInstance* m) {
+    PatternState* s = makeState<PatternState>(*m);
+    const bool sized = m->width > 0 && m->height > 0;
+    if (s && sized) {
+        s->maxX = m->width - 1;
+        s->maxY = m->height - 1;
+        s->columnTable = makeArray<int32_t>(size_t(m->width) + 1);
+        s->rowTable = makeArray<int32_t>(size_t(m->height) + 1);
+        s->nextStart = now(*m);
+    }
+    if (!s || !sized || !s->columnTable || !s->rowTable ||
+        !initLineImages(s->lines, m->width, m->height)) {
+        reportProblem(*m, kNoBuffersText);
+        releaseState<PatternState>(*m);
+    }
+    return 0;
+}
+
+int32_t DoInitialize(ModuleInstance* m) {
+    if (PatternState* s = runState<PatternState>(*m))
+        startPattern(*m, *s);
+    return 0;
+}
+
+int32_t DoDrawFrame(ModuleInstance* m) {
+    PatternState* s = runState<PatternState>(*m);
+    if (!s || !inDrawWindow(*m) || int32_t(now(*m) - s->nextStart) < 0)
+        return kFrameDone;
+    followLiveControls(*m, *s, kLive);
 
     InwardStep step =
         beginInwardStep(s->ring, m->width, m->height, s->xTiles, s->yTiles, s->tileType);
@@ -264,14 +202,13 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     for (int i = 0; i < kRingsPerCall; ++i) {
         if (!ringHasPixels(step.ring)) {
             // The picture is complete: hold it, and have the next pattern ready to paint.
-            s->nextStart = now(m) + uint32_t(s->durationMs);
-            startPattern(m, *s);
+            s->nextStart = now(*m) + uint32_t(s->durationMs);
+            startPattern(*m, *s);
             return 0;
         }
         paintRingEdges(*m, step.ring, F, s->fold, s->diffuse, s->lines, patternFoldCopies);
         if (s->xTiles + s->yTiles > 2)
-            replicateRing(*m->dc, s->xTiles, s->yTiles, step.tileWidth, step.tileHeight,
-                          s->tileType, step.ring, step.tileRing);
+            replicateRing(*m->dc, step.grid, step.ring, step.tileRing);
         step.ring = ringInside(step.ring);
         step.tileRing = ringInside(step.tileRing);
     }
@@ -279,8 +216,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 }
 
 int32_t DoClose(ModuleInstance* m) {
-    delete stateOf(m);
-    m->state = nullptr;
+    releaseState<PatternState>(*m);
     return 0;
 }
 

@@ -1,18 +1,35 @@
 // Pattern: a full-surface texture computed pixel by pixel from sums of wave tables, painted ring
 // by ring from the outside in, held for Duration seconds, then painted over by the next one. The
-// private state is declared here so that tests and benchmarks can look at it.
+// slot names and the private state are declared here so that tests and benchmarks can use them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "framework/module_instance.h"
+#include "framework/waves/waves.h"
 #include "modules/raster/coordinate_warp.h"
 #include "modules/raster/line_images.h"
 #include "modules/raster/ring_edges.h"
-#include "framework/waves/waves.h"
 
 namespace vivix {
+
+namespace pattern {
+// Pattern's own control slots; the common ones are framework/module_instance.h's. Slot 13 is not
+// declared, and 14 and 15 hold Diffuse and Banding rather than Symmetry and Sweep.
+enum Slot : int {
+    kSlotWaves = 0,
+    kSlotTurbulence = 1,
+    kSlotType = 2,
+    kSlotParametric = 3,
+    kSlotTurbulenceType = 4,
+    kSlotDensity = 5,
+    kSlotWaveType = 6,
+    kSlotFolding = 7,
+    kSlotDiffuse = 14,
+    kSlotBanding = 15,
+};
+}  // namespace pattern
 
 inline constexpr int kPatternTypeCount = 21;   // pattern functions 0..20; "Type" 21 is random
 inline constexpr int kPatternScaleCount = 31;  // wave components at most
@@ -22,6 +39,7 @@ struct PatternState;
 // A pattern function: the palette index 0..235 of surface pixel (x, y).
 using PatternFunction = uint8_t (*)(PatternState& s, int32_t x, int32_t y);
 
+// Made whole by DoPreInitialize (record, tables and line images) or not at all.
 struct PatternState {
     uint32_t nextStart = 0;                  // tick before which DoDrawFrame does nothing
     int32_t durationMs = 0;                  // hold time after a finished pattern
@@ -42,7 +60,9 @@ struct PatternState {
     int32_t maxX = 0;  // width - 1
     int32_t maxY = 0;  // height - 1
     int32_t turbulenceType = 0;
-    int32_t lastValue = 0;  // the pattern function's last intermediate value (never read)
+    // The pattern function's last intermediate value: written, and read back, within one call of a
+    // pattern function; nothing else reads it.
+    int32_t lastValue = 0;
     int32_t rowColour = 0;  // the row part of the XOR types
     float rowScale[kPatternScaleCount] = {};
     float columnScale[kPatternScaleCount] = {};
@@ -55,7 +75,6 @@ struct PatternState {
     WaveTable waveTable{};
     WarpParams warp;
     PatternFunction patternFunction = nullptr;
-    bool buffersReady = false;  // false after an allocation failure: nothing is drawn
 };
 
 // The pattern function of a type 0..20 (others: type 0).

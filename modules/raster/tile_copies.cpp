@@ -1,56 +1,61 @@
 #include "modules/raster/tile_copies.h"
 
-#include "framework/render_target.h"
 #include "platform/surface/blit.h"
 
 namespace vivix {
 namespace {
 
-// Copies the n-pixel row at (sx, sy) to (dx, dy), reversed when asked.
-void copyRow(DrawContext& dc, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t n,
-             bool reversed) {
+// Copies the `length`-pixel row at (sourceX, sourceY) to (x, y), reversed when asked.
+void copyRow(DrawContext& dc, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+             int32_t length, bool reversed) {
     if (reversed)
-        stretchBlt(dc, dx, dy, n, 1, dc, sx + n - 1, sy, -n, 1, RasterOp::SourceCopy);
+        stretchBlt(dc, x, y, length, 1, dc, sourceX + length - 1, sourceY, -length, 1,
+                   RasterOp::SourceCopy);
     else
-        bitBlt(dc, dx, dy, n, 1, dc, sx, sy, RasterOp::SourceCopy);
+        bitBlt(dc, x, y, length, 1, dc, sourceX, sourceY, RasterOp::SourceCopy);
 }
 
-// Copies the m-pixel column at (sx, sy) to (dx, dy), reversed when asked.
-void copyColumn(DrawContext& dc, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t m,
-                bool reversed) {
+// Copies the `length`-pixel column at (sourceX, sourceY) to (x, y), reversed when asked.
+void copyColumn(DrawContext& dc, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                int32_t length, bool reversed) {
     if (reversed)
-        stretchBlt(dc, dx, dy, 1, m, dc, sx, sy + m - 1, 1, -m, RasterOp::SourceCopy);
+        stretchBlt(dc, x, y, 1, length, dc, sourceX, sourceY + length - 1, 1, -length,
+                   RasterOp::SourceCopy);
     else
-        bitBlt(dc, dx, dy, 1, m, dc, sx, sy, RasterOp::SourceCopy);
+        bitBlt(dc, x, y, 1, length, dc, sourceX, sourceY, RasterOp::SourceCopy);
 }
 
 }  // namespace
 
-void replicateRing(DrawContext& dc, int32_t xTiles, int32_t yTiles, int32_t tileWidth,
-                   int32_t tileHeight, int32_t tileType, const RingRect& s, const RingRect& q) {
-    if (!ringHasPixels(s))
+void replicateRing(DrawContext& dc, const TileGrid& grid, const RingRect& source,
+                   const RingRect& tileRing) {
+    if (!ringHasPixels(source))
         return;
-    const int32_t n = s.right - s.left + 1, m = s.bottom - s.top + 1;
-    const bool mirrorColumns = isAxisMirrored(1, tileType),
-               mirrorRows = isAxisMirrored(0, tileType);
+    const int32_t rowLength = source.right - source.left + 1;
+    const int32_t columnLength = source.bottom - source.top + 1;
     bool first = true;
-    for (int32_t row = 0; row < yTiles; ++row) {
-        for (int32_t column = 0; column < xTiles; ++column) {
-            if (!isTileDrawn(column, row, tileType))
+    for (int32_t row = 0; row < grid.yTiles; ++row) {
+        for (int32_t column = 0; column < grid.xTiles; ++column) {
+            if (!isTileDrawn(column, row, grid.tileType))
                 continue;
             if (first) {  // the tile the ring was painted in
                 first = false;
                 continue;
             }
-            const int32_t left = q.left + column * tileWidth, top = q.top + row * tileHeight;
-            const int32_t right = left + n - 1, bottom = top + m - 1;
-            const bool lr = mirrorColumns && (column & 1), tb = mirrorRows && (row & 1);
+            const int32_t left = tileRing.left + column * grid.tileWidth;
+            const int32_t top = tileRing.top + row * grid.tileHeight;
+            const int32_t right = left + rowLength - 1, bottom = top + columnLength - 1;
+            const bool leftRight = mirrorsColumn(grid, column), topBottom = mirrorsRow(grid, row);
             // Copies that reach past the surface read or write nothing there (docs/DEVIATIONS.md,
             // "Folded edges at the surface's border").
-            copyRow(dc, left, top, s.left, tb ? s.bottom : s.top, n, lr);
-            copyRow(dc, left, bottom, s.left, tb ? s.top : s.bottom, n, lr);
-            copyColumn(dc, left, top, lr ? s.right : s.left, s.top, m, tb);
-            copyColumn(dc, right, top, lr ? s.left : s.right, s.top, m, tb);
+            copyRow(dc, left, top, source.left, topBottom ? source.bottom : source.top, rowLength,
+                    leftRight);
+            copyRow(dc, left, bottom, source.left, topBottom ? source.top : source.bottom,
+                    rowLength, leftRight);
+            copyColumn(dc, left, top, leftRight ? source.right : source.left, source.top,
+                       columnLength, topBottom);
+            copyColumn(dc, right, top, leftRight ? source.left : source.right, source.top,
+                       columnLength, topBottom);
         }
     }
 }

@@ -1,12 +1,27 @@
 // Bezier: bouncing cubic Bezier curves with a black-erased trail, turned into symmetric copies
-// and tiled. The private state is declared here so that tests can look at it.
+// and tiled. The slot names and the private state are declared here so that tests can use them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/module_instance.h"
+#include "framework/render_target.h"
 
 namespace vivix {
+
+namespace bezier {
+// Bezier's own control slots. The common ones (Duration, Strength, X and Y Tiling, Tile Type,
+// Clip Tiles, Symmetry, Sweep, Draw Start and Stop) are framework/module_instance.h's.
+enum Slot : int {
+    kSlotBeziers = 0,
+    kSlotTrailLength = 2,
+    kSlotWidth = 3,
+    kSlotSpeed = 4,
+    kSlotXCenter = 5,
+    kSlotYCenter = 6,
+};
+}  // namespace bezier
 
 inline constexpr int kBezierMaxPoints = 210;
 inline constexpr int kBezierHistorySize = 300;
@@ -24,10 +39,8 @@ struct BezierParams {
     int32_t yCenter;  // percent of height
 };
 
-struct BezierPoint {
-    int32_t x;
-    int32_t y;
-};
+// A point of the figure, or a velocity (each component -1 or +1).
+using BezierPoint = IntPoint;
 
 struct BezierState {
     int32_t curveCount;
@@ -45,7 +58,7 @@ struct BezierState {
     BezierPoint velocities[kBezierMaxPoints];
     BezierPoint eraserVelocities[kBezierMaxPoints];
     uint32_t endTick;
-    BezierParams* history;  // ring of the last 300 frames' parameters
+    std::unique_ptr<BezierParams[]> history;  // ring of the last 300 frames' parameters
     BezierParams current;
 };
 

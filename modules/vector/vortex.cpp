@@ -7,59 +7,71 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <new>
 
-#include "framework/control_source.h"
-#include "framework/controls.h"
-#include "framework/random.h"
-#include "framework/render_target.h"
-#include "platform/clock.h"
+#include "framework/module_kit.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
 namespace vivix {
 namespace {
 
-enum VortexSlot {
-    kSlotVertices = 0,
-    kSlotSpasticity = 1,
-    kSlotAmplitude = 2,
-    kSlotReverses = 3,
-    kSlotType = 4,
-    kSlotCollapseRate = 5,
-    kSlotRadiusFlux = 6,
-    kSlotFluxAmplitude = 7,
-    kSlotDuration = 8,
-    kSlotStrength = 9,
-    kSlotXTiling = 10,
-    kSlotYTiling = 11,
-    kSlotTileType = 12,
-    kSlotClipTiles = 13,
-    kSlotSides = 14,
-    kSlotChecker = 15,
-    kSlotXCenter = 17,
-    kSlotYCenter = 18,
-    kSlotDrawStart = 30,
-    kSlotDrawStop = 31,
-};
+using namespace vortex;
 
 constexpr float kFullTurn = 6.283184f;  // the original's constant, slightly under 2 pi
 constexpr float kFluxScale = 0.031836994f;
 constexpr int32_t kNeverReverse = 100;
 
-VortexState* stateOf(ModuleInstance* m) {
-    return static_cast<VortexState*>(m->state);
+constexpr ControlRow kRows[] = {
+    {kSlotVertices, 0, "Vertices", 2, 500, 2, 500, 60, false},
+    {kSlotSpasticity, 1, "Spasticity", 1, 300, 1, 300, 300, true},
+    {kSlotAmplitude, 2, "Amplitude", 1, 200, 1, 200, 20, true},
+    {kSlotReverses, -1, "Reverses", 1, 100, 1, 100, 100, false},
+    {kSlotType, 4, "Type", 0, 5, 0, 5, 1, false},
+    {kSlotCollapseRate, 5, "Collapse Rate", 1, 50, 1, 50, 5, true},
+    {kSlotRadiusFlux, 6, "Radius Flux", 0, 100, 0, 100, 34, true},
+    {kSlotFluxAmplitude, 7, "Flux Amplitude", 0, 400, 0, 400, 0, true},
+    {kDurationSlot, 3, "Duration", 0, 1000, 0, 1000, 20, false},
+    kStrengthRow,
+    {kXTilingSlot, 10, "X Tiling", 1, 20, 1, 20, 1, true},
+    {kYTilingSlot, 11, "Y Tiling", 1, 20, 1, 20, 1, true},
+    {kTileTypeSlot, 12, "Tile Type", 0, 5, 0, 5, 0, false},
+    {kClipTilesSlot, -1, "Clip Tiles", 0, 1, 0, 1, 1, false},
+    {kSlotSides, -1, "Sides", 1, 20, 1, 20, 1, true},
+    {kSlotChecker, -1, "Checker", 0, 1, 0, 1, 0, false},
+    {kSlotXCenter, -1, "X Center", 0, 100, 0, 100, 50, true},
+    {kSlotYCenter, -1, "Y Center", 0, 100, 0, 100, 50, true},
+    kDrawStartRow,
+    kDrawStopRow,
+};
+
+// The record's factors from a control value v (u is a fresh unitRandom draw).
+float spasticityDivisorOf(Framework& fw, float v) {  // (3 + u) x (301 - v)
+    return float((3.0 + unitRandom(fw)) * (301.0 - v));
+}
+float amplitudeFactorOf(Framework&, float v) {  // v / 300
+    return float(v * (1.0 / 300));
+}
+float fluxFrequencyOf(Framework&, float v) {
+    return v * kFluxScale;
+}
+float fluxAmplitudeOf(Framework& fw, float v) {  // u + v
+    return unitRandom(fw) + v;
 }
 
-uint32_t now(const ModuleInstance* m) {
-    return m->framework && m->framework->clock ? tickCount(*m->framework->clock) : 0;
-}
-
-// u: the next pseudo-random value scaled to 0..1.
-float unitRandom(Framework& fw) {
-    return float(nextRandom(fw)) / float(kRandomMax);
-}
+// The controls that move while the ring runs, evaluated in this order. A driven Collapse Rate
+// gets no random fraction, unlike the one taken at the start.
+constexpr LiveControl<VortexState> kLive[] = {
+    {kSlotSpasticity, &VortexState::spasticityDivisor, spasticityDivisorOf},
+    {kSlotAmplitude, &VortexState::amplitudeFactor, amplitudeFactorOf},
+    {kSlotCollapseRate, &VortexState::collapseRate},
+    {kSlotRadiusFlux, &VortexState::fluxFrequency, fluxFrequencyOf},
+    {kSlotFluxAmplitude, &VortexState::fluxAmplitude, fluxAmplitudeOf},
+    {kXTilingSlot, &VortexState::xTiles},
+    {kYTilingSlot, &VortexState::yTiles},
+    {kSlotSides, &VortexState::sides},
+    {kSlotXCenter, &VortexState::xCenterPercent},
+    {kSlotYCenter, &VortexState::yCenterPercent},
+};
 
 // The counters run for as long as the saver does; they wrap on unsigned arithmetic instead of
 // overflowing (parity, which the checker reads, survives the wrap).
@@ -67,57 +79,15 @@ int32_t increment(int32_t v) {
     return int32_t(uint32_t(v) + 1u);
 }
 
-int32_t DoPreInitializeControls(ModuleInstance* m) {
-    struct Row {
-        int slot, store;
-        const char* name;
-        int32_t min, max, def;
-        bool animatable;
-    };
-    static const Row kRows[] = {
-        {kSlotVertices, 0, "Vertices", 2, 500, 60, false},
-        {kSlotSpasticity, 1, "Spasticity", 1, 300, 300, true},
-        {kSlotAmplitude, 2, "Amplitude", 1, 200, 20, true},
-        {kSlotReverses, -1, "Reverses", 1, 100, 100, false},
-        {kSlotType, 4, "Type", 0, 5, 1, false},
-        {kSlotCollapseRate, 5, "Collapse Rate", 1, 50, 5, true},
-        {kSlotRadiusFlux, 6, "Radius Flux", 0, 100, 34, true},
-        {kSlotFluxAmplitude, 7, "Flux Amplitude", 0, 400, 0, true},
-        {kSlotDuration, 3, "Duration", 0, 1000, 20, false},
-        {kSlotStrength, 9, "Strength", -10, 10, 1, false},
-        {kSlotXTiling, 10, "X Tiling", 1, 20, 1, true},
-        {kSlotYTiling, 11, "Y Tiling", 1, 20, 1, true},
-        {kSlotTileType, 12, "Tile Type", 0, 5, 0, false},
-        {kSlotClipTiles, -1, "Clip Tiles", 0, 1, 1, false},
-        {kSlotSides, -1, "Sides", 1, 20, 1, true},
-        {kSlotChecker, -1, "Checker", 0, 1, 0, false},
-        {kSlotXCenter, -1, "X Center", 0, 100, 50, true},
-        {kSlotYCenter, -1, "Y Center", 0, 100, 50, true},
-        {kSlotDrawStart, -1, "Draw Start", 0, 100, 0, false},
-        {kSlotDrawStop, -1, "Draw Stop", 0, 100, 100, false},
-    };
-    for (const Row& r : kRows)
-        declareControl(*m, r.slot, r.store, r.name, r.min, r.max, r.min, r.max, r.def, kSourceSet,
-                       10, r.animatable);
-    return 0;
-}
-
-int32_t DoPreInitialize(ModuleInstance* m) {
-    m->state = new (std::nothrow) VortexState{};
-    return 0;
-}
-
-void placeCentre(ModuleInstance* m, VortexState& s) {
-    s.centerX = truncToInt(float(m->width) * s.xCenterPercent * 0.01f);
-    s.centerY = truncToInt(float(m->height) * s.yCenterPercent * 0.01f);
+void placeCentre(const ModuleInstance& m, VortexState& s) {
+    s.centerX = truncToInt(float(m.width) * s.xCenterPercent * 0.01f);
+    s.centerY = truncToInt(float(m.height) * s.yCenterPercent * 0.01f);
 }
 
 // The largest distance from the centre to a corner of the screen.
-float cornerRadius(const ModuleInstance* m, const VortexState& s) {
-    const double corners[4][2] = {{0, 0},
-                                  {double(m->width), 0},
-                                  {0, double(m->height)},
-                                  {double(m->width), double(m->height)}};
+float cornerRadius(const ModuleInstance& m, const VortexState& s) {
+    const double corners[4][2] = {
+        {0, 0}, {double(m.width), 0}, {0, double(m.height)}, {double(m.width), double(m.height)}};
     double best = 0;
     for (const auto& c : corners) {
         const double dx = double(s.centerX) - c[0], dy = double(s.centerY) - c[1];
@@ -153,7 +123,7 @@ void straightenSides(VortexState& s) {
     const int32_t n = s.vertexCount, len = n / s.sides;
     if (len == 0)
         return;
-    VortexVertex* v = s.vertices;
+    VortexVertex* v = s.vertices.get();
     for (int32_t side = 0; side < s.sides; ++side) {
         const int32_t start = len * side;
         const int32_t end = std::min(start + len, n - 1);
@@ -198,25 +168,25 @@ void ringStep(VortexState& s) {
     straightenSides(s);
 }
 
-void initialise(ModuleInstance* m, VortexState& s) {
-    randomizeStartValues(*m);
-    evaluateDrivenControls(*m);
-    Framework& fw = *m->framework;
-    const int32_t* v = m->value;
+void initialise(ModuleInstance& m, VortexState& s) {
+    startControlValues(m);
+    Framework& fw = *m.framework;
+    const int32_t* v = m.value;
+    // The three random draws come in this order: spasticity, collapse rate, flux amplitude.
     s.vertexCount = v[kSlotVertices];
-    s.spasticityDivisor = float((3.0 + unitRandom(fw)) * (301 - int64_t(v[kSlotSpasticity])));
-    s.amplitudeFactor = float(v[kSlotAmplitude] * (1.0 / 300));
+    s.spasticityDivisor = spasticityDivisorOf(fw, float(v[kSlotSpasticity]));
+    s.amplitudeFactor = amplitudeFactorOf(fw, float(v[kSlotAmplitude]));
     s.reverses = v[kSlotReverses];
     s.colourType = v[kSlotType];
     s.collapseRate = unitRandom(fw) + float(v[kSlotCollapseRate]);
-    s.fluxFrequency = float(v[kSlotRadiusFlux]) * kFluxScale;
-    s.fluxAmplitude = unitRandom(fw) + float(v[kSlotFluxAmplitude]);
+    s.fluxFrequency = fluxFrequencyOf(fw, float(v[kSlotRadiusFlux]));
+    s.fluxAmplitude = fluxAmplitudeOf(fw, float(v[kSlotFluxAmplitude]));
     // Saturated: see docs/DEVIATIONS.md, "Vortex conversions".
-    s.pauseMs = saturateToInt32(int64_t(v[kSlotDuration]) * 1000);
-    s.xTiles = v[kSlotXTiling];
-    s.yTiles = v[kSlotYTiling];
-    s.tileType = v[kSlotTileType];
-    s.clipTiles = v[kSlotClipTiles];
+    s.pauseMs = saturateToInt32(int64_t(v[kDurationSlot]) * 1000);
+    s.xTiles = v[kXTilingSlot];
+    s.yTiles = v[kYTilingSlot];
+    s.tileType = v[kTileTypeSlot];
+    s.clipTiles = v[kClipTilesSlot];
     s.sides = v[kSlotSides];
     s.checker = v[kSlotChecker];
     s.xCenterPercent = float(v[kSlotXCenter]);
@@ -224,10 +194,10 @@ void initialise(ModuleInstance* m, VortexState& s) {
     placeCentre(m, s);
     s.radius = cornerRadius(m, s);
 
-    delete[] s.vertices;
-    s.vertices = s.vertexCount > 0 ? new (std::nothrow) VortexVertex[s.vertexCount]{} : nullptr;
+    s.vertices.reset();
+    s.vertices = makeArray<VortexVertex>(size_t(std::max(s.vertexCount, 0)));
     if (!s.vertices)
-        std::fputs("Could not allocate buffers\n", stderr);  // the ring then paints nothing
+        reportProblem(m, kNoBuffersText);  // the ring then paints nothing
 
     if (s.vertices) {
         const float step = kFullTurn / float(s.vertexCount);
@@ -248,117 +218,82 @@ void initialise(ModuleInstance* m, VortexState& s) {
     s.alive = 1;
 }
 
-int32_t DoInitialize(ModuleInstance* m) {
-    if (VortexState* s = stateOf(m); s && m->framework)
-        initialise(m, *s);
-    return 0;
-}
-
 // Fills the band between the ring's previous and current positions in every drawn tile.
-void paintFrame(ModuleInstance* m, VortexState& s) {
-    Framework& fw = *m->framework;
-    DrawContext& dc = *m->dc;
+void paintFrame(ModuleInstance& m, VortexState& s) {
+    DrawContext& dc = *m.dc;
     // The ranges keep the tilings at 1 or more, but a sound level beyond its scale on a reversed
-    // range can drive them to 0 (see docs/DEVIATIONS.md, "Vortex conversions").
-    const int32_t xTiles = std::max(s.xTiles, 1), yTiles = std::max(s.yTiles, 1);
-    const int32_t tileW = m->width / xTiles, tileH = m->height / yTiles;
-    const bool mirrorX = isAxisMirrored(1, s.tileType), mirrorY = isAxisMirrored(0, s.tileType);
+    // range can drive them to 0; the grid counts them as 1 (see docs/DEVIATIONS.md, "Vortex
+    // conversions").
+    const TileGrid grid =
+        makeTileGrid(m.width, m.height, s.xTiles, s.yTiles, s.tileType, s.clipTiles != 0);
     selectObject(dc, stockObject(StockObject::NullPen));
     const int32_t n = s.vertices ? s.vertexCount : 0;
-    for (int32_t tx = 0; tx < xTiles; ++tx) {
-        for (int32_t ty = 0; ty < yTiles; ++ty) {
-            if (!isTileDrawn(tx, ty, s.tileType))
-                continue;
-            if (s.clipTiles)
-                intersectClipRect(dc, tx * tileW, ty * tileH, (tx + 1) * tileW, (ty + 1) * tileH);
-            excludeOverlays(fw, dc);
-            for (int32_t k = 0; k < n; ++k) {
-                if (s.reverseCounter == s.reverses && s.reverses < kNeverReverse) {
-                    s.reverseCounter = 0;
-                    s.colourReversed = 1 - s.colourReversed;
-                }
-                // Checker: an even counter paints the odd bands, an odd one the even bands.
-                if (s.checker && ((s.reverseCounter ^ k) & 1) == 0)
-                    continue;
-                const VortexVertex& a = s.vertices[k];
-                const VortexVertex& b = s.vertices[(k + 1) % n];
-                const int64_t c = s.colourReversed == 0 ? 100000 - int64_t(a.colour) - s.frame
-                                                        : int64_t(a.colour) + 100000 + s.frame;
-                const DrawObject brush =
-                    createSolidBrush(dc, paletteIndex(uint32_t(colourIndex(c))));
-                selectObject(dc, brush);
-                const Point full[4] = {
-                    {a.x, a.y}, {b.x, b.y}, {b.prevX, b.prevY}, {a.prevX, a.prevY}};
-                Point placed[4];
-                for (int j = 0; j < 4; ++j) {
-                    placed[j].x = placeInTile(full[j].x / xTiles, tx, tileW, mirrorX);
-                    placed[j].y = placeInTile(full[j].y / yTiles, ty, tileH, mirrorY);
-                }
-                polygon(dc, placed, 4);
-                selectObject(dc, stockObject(StockObject::NullBrush));
-                deleteObject(dc, brush);
+    forEachDrawnTile(m, grid, [&](int32_t column, int32_t row) {
+        for (int32_t k = 0; k < n; ++k) {
+            if (s.reverseCounter == s.reverses && s.reverses < kNeverReverse) {
+                s.reverseCounter = 0;
+                s.colourReversed = 1 - s.colourReversed;
             }
-            resetClip(fw, dc);
+            // Checker: an even counter paints the odd bands, an odd one the even bands.
+            if (s.checker && ((s.reverseCounter ^ k) & 1) == 0)
+                continue;
+            const VortexVertex& a = s.vertices[k];
+            const VortexVertex& b = s.vertices[(k + 1) % n];
+            const int64_t c = s.colourReversed == 0 ? 100000 - int64_t(a.colour) - s.frame
+                                                    : int64_t(a.colour) + 100000 + s.frame;
+            const DrawObject brush = createSolidBrush(dc, paletteIndex(uint32_t(colourIndex(c))));
+            selectObject(dc, brush);
+            const IntPoint band[4] = {
+                {a.x, a.y}, {b.x, b.y}, {b.prevX, b.prevY}, {a.prevX, a.prevY}};
+            IntPoint placed[4];
+            placePoints(grid, band, column, row, placed);
+            polygon(dc, placed, 4);
+            selectObject(dc, stockObject(StockObject::NullBrush));
+            deleteObject(dc, brush);
         }
-    }
+    });
     s.reverseCounter = increment(s.reverseCounter);
-    excludeOverlays(fw, dc);
     s.frame = increment(s.frame);
 }
 
-int32_t DoDrawFrame(ModuleInstance* m) {
-    VortexState* s = stateOf(m);
-    if (!s || !m->dc || !m->framework)
-        return kFrameDone;
-    Framework& fw = *m->framework;
-    if (!isInDrawWindow(fw, m->value[kSlotDrawStart], m->value[kSlotDrawStop]))
-        return kFrameDone;
+int32_t DoPreInitializeControls(ModuleInstance* m) {
+    declareControls(*m, kRows);
+    return 0;
+}
 
-    if (isControlLive(*m, kSlotSpasticity)) {
-        const float v = evaluateControlFloat(*m, kSlotSpasticity);
-        s->spasticityDivisor = float((3.0 + unitRandom(fw)) * (301.0 - v));
-    }
-    if (isControlLive(*m, kSlotAmplitude))
-        s->amplitudeFactor = float(evaluateControlFloat(*m, kSlotAmplitude) * (1.0 / 300));
-    if (isControlLive(*m, kSlotCollapseRate))
-        s->collapseRate = evaluateControlFloat(*m, kSlotCollapseRate);
-    if (isControlLive(*m, kSlotRadiusFlux))
-        s->fluxFrequency = evaluateControlFloat(*m, kSlotRadiusFlux) * kFluxScale;
-    if (isControlLive(*m, kSlotFluxAmplitude)) {
-        const float v = evaluateControlFloat(*m, kSlotFluxAmplitude);
-        s->fluxAmplitude = unitRandom(fw) + v;
-    }
-    if (isControlLive(*m, kSlotXTiling))
-        s->xTiles = evaluateControl(*m, kSlotXTiling);
-    if (isControlLive(*m, kSlotYTiling))
-        s->yTiles = evaluateControl(*m, kSlotYTiling);
-    if (isControlLive(*m, kSlotSides))
-        s->sides = evaluateControl(*m, kSlotSides);
-    if (isControlLive(*m, kSlotXCenter))
-        s->xCenterPercent = evaluateControlFloat(*m, kSlotXCenter);
-    if (isControlLive(*m, kSlotYCenter))
-        s->yCenterPercent = evaluateControlFloat(*m, kSlotYCenter);
-    placeCentre(m, *s);
+int32_t DoPreInitialize(ModuleInstance* m) {
+    makeState<VortexState>(*m);
+    return 0;
+}
+
+int32_t DoInitialize(ModuleInstance* m) {
+    if (VortexState* s = runState<VortexState>(*m))
+        initialise(*m, *s);
+    return 0;
+}
+
+int32_t DoDrawFrame(ModuleInstance* m) {
+    VortexState* s = runState<VortexState>(*m);
+    if (!s || !inDrawWindow(*m))
+        return kFrameDone;
+    followLiveControls(*m, *s, kLive);
+    placeCentre(*m, *s);  // a moving centre drags the ring along
 
     if (s->alive) {
         ringStep(*s);
-        paintFrame(m, *s);
-        s->restartTick = now(m) + uint32_t(s->pauseMs);
+        paintFrame(*m, *s);
+        s->restartTick = now(*m) + uint32_t(s->pauseMs);
     }
     // Compared across the tick count's wrap (see docs/DEVIATIONS.md, "Vortex restart").
-    if (int32_t(now(m) - s->restartTick) > 0) {
-        initialise(m, *s);
+    if (int32_t(now(*m) - s->restartTick) > 0) {
+        initialise(*m, *s);
         return 0;
     }
     return kFrameDone;
 }
 
 int32_t DoClose(ModuleInstance* m) {
-    if (VortexState* s = stateOf(m)) {
-        delete[] s->vertices;
-        delete s;
-    }
-    m->state = nullptr;
+    releaseState<VortexState>(*m);
     return 0;
 }
 

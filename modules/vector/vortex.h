@@ -1,13 +1,33 @@
 // Vortex: a ring of coloured bands that turns as it collapses from the screen's edge toward a
-// centre, repainted band by band and never erased. The private state is declared here so that
-// tests and benchmarks can look at it.
+// centre, repainted band by band and never erased. The slot names and the private state are
+// declared here so that tests and benchmarks can use them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/module_instance.h"
 
 namespace vivix {
+
+namespace vortex {
+// Vortex's own control slots; the common ones are framework/module_instance.h's. Vortex has no
+// symmetry: slot 14 is "Sides" and 15 "Checker". Slots 16 and 19..29 are not declared.
+enum Slot : int {
+    kSlotVertices = 0,
+    kSlotSpasticity = 1,
+    kSlotAmplitude = 2,
+    kSlotReverses = 3,
+    kSlotType = 4,
+    kSlotCollapseRate = 5,
+    kSlotRadiusFlux = 6,
+    kSlotFluxAmplitude = 7,
+    kSlotSides = 14,
+    kSlotChecker = 15,
+    kSlotXCenter = 17,
+    kSlotYCenter = 18,
+};
+}  // namespace vortex
 
 // One ring vertex.
 struct VortexVertex {
@@ -37,7 +57,8 @@ struct VortexState {
     int32_t clipTiles;
     int32_t checker;
     int32_t colourReversed;   // 0 or 1: direction in which colours cycle
-    VortexVertex* vertices;   // vertexCount entries, owned; null when they could not be allocated
+    // vertexCount entries; null when they could not be allocated (the ring then paints nothing)
+    std::unique_ptr<VortexVertex[]> vertices;
     float spasticityDivisor;  // (3 + u) x (301 - Spasticity)
     float amplitudeFactor;    // Amplitude / 300: radians per frame at full swing
     float xCenterPercent;

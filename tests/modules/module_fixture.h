@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/framework.h"
 #include "framework/module_lists.h"
@@ -23,6 +25,7 @@ struct ModuleEnv {
     DrawContext dc;
     Framework fw;
     ModuleInstance* m = nullptr;
+    std::vector<std::string> problems;  // "from: text" of every problem reported
 
     // The clock at 1000 ms, the framework running with its randoms seeded by `seed`, the built-in
     // kinds registered; no instance yet (make() adds it).
@@ -30,6 +33,11 @@ struct ModuleEnv {
         initVirtualClock(clock, 1000);
         fw.clock = &clock;
         fw.running = true;
+        fw.problemHook = {[](void* context, const char* from, const char* text) {
+                              static_cast<ModuleEnv*>(context)->problems.push_back(
+                                  std::string(from) + ": " + text);
+                          },
+                          this};
         seedRandom(fw, seed);
         registerBuiltinKinds(fw);
     }

@@ -51,6 +51,14 @@ TEST_F(FrameLoop, DrawingStartPlaysTheActiveDisplayAndSetsTheDeadline) {
     EXPECT_EQ(rt->fw.palette, nullptr);
 }
 
+// The saver prints what modules report, naming the instance.
+TEST_F(FrameLoop, ModuleProblemsArePrintedOnStderr) {
+    testing::internal::CaptureStderr();
+    reportProblem(rt->fw, "Pattern1", "Could not allocate buffers");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vivix: Pattern1: Could not allocate buffers\n");
+}
+
 TEST_F(FrameLoop, WithoutARegistryTheFallbackDisplayPlays) {
     rt->options.registry = nullptr;
     rt->store.registry = nullptr;

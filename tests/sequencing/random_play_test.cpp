@@ -31,8 +31,8 @@ TEST_F(RandomPlayTest, ActvComposesCopiesOfTheDisplaysOwnInstances) {
         addModuleInstance(fw, kind)->value[0] = speed;
     }
     ModuleInstance* r = addModuleInstance(fw, kModuleRandom);
-    r->value[kModeSlot] = kRandomActive;
-    r->value[kMaxAtOnceSlot] = 3;
+    r->value[kSlotMode] = kRandomActive;
+    r->value[kSlotMaxAtOnce] = 3;
 
     // Two starts of drawing (as after the Delete key): each picks from the display's own three.
     for (int start = 0; start < 2; ++start) {
@@ -72,19 +72,20 @@ TEST_F(RandomPlayTest, ActvWithoutInstancesFallsBackToOneCyclic) {
         if (cyclicBuilt) {
             registerBuiltinKind(fw, kModuleCyclic, kFakeKindEntries);
         }
-        useRandomDisplay({{kModeSlot, kRandomActive}, {kMaxAtOnceSlot, 4}});
-        testing::internal::CaptureStderr();
+        useRandomDisplay({{kSlotMode, kRandomActive}, {kSlotMaxAtOnce, 4}});
+        problems.clear();
         startDrawing();
-        const std::string said = testing::internal::GetCapturedStderr();
         const auto running = chosen();
         if (cyclicBuilt) {
             ASSERT_EQ(running.size(), 1u);
             EXPECT_EQ(running[0]->kind, kModuleCyclic);
             EXPECT_EQ(running[0]->value[0], 50) << "default controls";
-            EXPECT_EQ(said, "");
+            EXPECT_TRUE(problems.empty());
         } else {
             EXPECT_TRUE(running.empty());
-            EXPECT_NE(said.find("Cyclic"), std::string::npos) << said;
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].rfind("Random: ", 0), 0u) << problems[0];
+            EXPECT_NE(problems[0].find("Cyclic"), std::string::npos) << problems[0];
         }
         endDrawing();
     }
@@ -95,7 +96,7 @@ TEST_F(RandomPlayTest, SvdInOrderWalksTheDisplaysByNameAndWraps) {
     saveDisplayOf("Alpha", {kModuleBezier});
     saveDisplayOf("bravo", {kModuleStar}, 50, 0);
     saveRandomDisplay("[R] Saved Sound Settings");
-    useRandomDisplay({{kModeSlot, kRandomSaved}, {kRandomOrderSlot, 0}});
+    useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotRandomOrder, 0}});
     store.display.clearFirst = 1;
 
     std::vector<std::string> played;
@@ -118,7 +119,7 @@ TEST_F(RandomPlayTest, SndInOrderVisitsOnlySoundNames) {
     saveDisplayOf("Beat [S]", {kModuleStar});
     saveDisplayOf("Calm", {kModuleVortex});
     saveDisplayOf("drum [s] loop", {kModuleBezier});
-    useRandomDisplay({{kModeSlot, kRandomSound}, {kRandomOrderSlot, 0}});
+    useRandomDisplay({{kSlotMode, kRandomSound}, {kSlotRandomOrder, 0}});
 
     std::vector<std::string> played;
     startDrawing();
@@ -136,7 +137,7 @@ TEST_F(RandomPlayTest, SndAtRandomWithSoundRunningSkipsDisplaysThatDoNotFollowIt
     addModuleInstance(fw, kModuleStar)->source[0] = 3;  // "Volume"
     ASSERT_TRUE(saveDisplay(store, "Loud"));
     block.soundRunning = 1;
-    useRandomDisplay({{kModeSlot, kRandomSound}});
+    useRandomDisplay({{kSlotMode, kRandomSound}});
 
     startDrawing();
     for (int choice = 0; choice < 8; ++choice) {
@@ -156,7 +157,7 @@ TEST_F(RandomPlayTest, HoldIsDurationPlusDurationModAndAtLeastOneSecond) {
         SCOPED_TRACE(c.durationMod);
         saveDisplayOf("Alpha", {kModuleBezier});
         store.settings.durationMod = c.durationMod;
-        useRandomDisplay({{kModeSlot, kRandomSaved}});
+        useRandomDisplay({{kSlotMode, kRandomSaved}});
         startDrawing();
         ASSERT_EQ(chosen().size(), 1u);
         EXPECT_EQ(chosen()[0]->value[kDurationSlot], c.duration);
@@ -178,7 +179,7 @@ TEST_F(RandomPlayTest, OnlySequencingDisplaysMake50AttemptsAndLoadNothing) {
     saveSequence("A Sequence", {item("[R] One", 5, 1)}, 1);
     for (int32_t ordered : {1, 0}) {
         SCOPED_TRACE(ordered);
-        useRandomDisplay({{kModeSlot, kRandomSaved}, {kRandomOrderSlot, ordered}});
+        useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotRandomOrder, ordered}});
         startDrawing();
         for (int choice = 0; choice < 3; ++choice) {
             EXPECT_EQ(play().lastAttempts, kChoiceAttempts);
@@ -206,8 +207,8 @@ TEST_F(RandomPlayTest, OrderedSequenceCyclesWithEachItemsTimeAndClearFlag) {
     EXPECT_EQ(fw.moduleLists[kModuleSequencer], nullptr);
     EXPECT_EQ(fw.kindActive[kModuleSequencer], 0u);
     ASSERT_NE(fw.moduleLists[kModuleRandom], nullptr);
-    EXPECT_EQ(fw.moduleLists[kModuleRandom]->value[kModeSlot], kRandomSequence);
-    EXPECT_EQ(fw.moduleLists[kModuleRandom]->maximum[kModeSlot], kRandomSequence);
+    EXPECT_EQ(fw.moduleLists[kModuleRandom]->value[kSlotMode], kRandomSequence);
+    EXPECT_EQ(fw.moduleLists[kModuleRandom]->maximum[kSlotMode], kRandomSequence);
     EXPECT_EQ(play().entries.size(), 3u) << "the nested sequence is left out";
 
     struct Step {
@@ -244,7 +245,7 @@ TEST_F(RandomPlayTest, MissingDisplaysAreSkippedAndRandomControlsRollEverySlot) 
     ASSERT_EQ(loadDisplay(store, "Show"), 1);
     startDrawing();
     ModuleInstance* r = fw.moduleLists[kModuleRandom];
-    r->value[kRandomControlsSlot] = 1;
+    r->value[kSlotRandomControls] = 1;
     for (int choice = 0; choice < 3; ++choice) {
         nextChoice();
         EXPECT_EQ(store.display.name, "Alpha");
@@ -271,7 +272,7 @@ TEST_F(RandomPlayTest, TimedChoiceRunsTheWipesOverTheChange) {
     wipeFrames = 0;
     wipeResets = 0;
     saveDisplayOf("Alpha", {kModuleBezier, kModuleWipe});
-    useRandomDisplay({{kModeSlot, kRandomSaved}});
+    useRandomDisplay({{kSlotMode, kRandomSaved}});
 
     startDrawing();
     EXPECT_EQ(wipeFrames, 0);
@@ -294,7 +295,7 @@ TEST_F(RandomPlayTest, FirstStartPlaysTheDefaultDisplaysAtRandom) {
     prepareFirstStart(store);
     EXPECT_EQ(store.display.name, kRandomDisplayName);
     ASSERT_NE(fw.moduleLists[kModuleRandom], nullptr);
-    EXPECT_EQ(fw.moduleLists[kModuleRandom]->value[kModeSlot], kRandomSound) << "defaults";
+    EXPECT_EQ(fw.moduleLists[kModuleRandom]->value[kSlotMode], kRandomSound) << "defaults";
     EXPECT_NE(displayUsesKind(store, kRandomDisplayName, kModuleRandom), 0);
 
     startDrawing();

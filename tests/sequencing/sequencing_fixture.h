@@ -30,12 +30,7 @@
 
 namespace vivix::test {
 
-// Slot numbers of the Random kind used by the tests.
-inline constexpr int kModeSlot = 0;
-inline constexpr int kMaxAtOnceSlot = 1;
-inline constexpr int kRandomControlsSlot = 3;
-inline constexpr int kClearScreenSlot = 4;
-inline constexpr int kRandomOrderSlot = 5;
+using namespace random_kind;
 
 // The fake kinds: "Speed" (slot 0) tells copies apart, "Duration" follows DurationMod. Every
 // started instance holds a state block that only DoClose releases, so the leak checker sees a
@@ -80,9 +75,15 @@ struct SequencingEnv : StoreHome {
     Surface surface;
     DrawContext dc;
     uint32_t frameNumber = 0;
+    std::vector<std::string> problems;  // "from: text" of every problem reported
 
     SequencingEnv() {
         liveStates = 0;
+        fw.problemHook = {[](void* context, const char* from, const char* text) {
+                              static_cast<SequencingEnv*>(context)->problems.push_back(
+                                  std::string(from) + ": " + text);
+                          },
+                          this};
         initSurface(surface, 32, 24);
         initDrawContext(dc, surface);
         fw.surfaceDc = &dc;

@@ -12,20 +12,7 @@
 namespace vivix {
 namespace {
 
-enum : int {
-    kWaves = 0,
-    kTurbulence = 1,
-    kType = 2,
-    kParametric = 3,
-    kTurbulenceType = 4,
-    kFolding = 7,
-    kDuration = 8,
-    kXTiling = 10,
-    kYTiling = 11,
-    kTileType = 12,
-    kDiffuse = 14,
-    kBanding = 15,
-};
+using namespace pattern;
 
 // A framework on a virtual clock with one Pattern instance on a surface of the asked size.
 struct PatternTest : ::testing::Test, test::ModuleEnv {
@@ -60,18 +47,18 @@ struct PatternTest : ::testing::Test, test::ModuleEnv {
 
 TEST_F(PatternTest, DeclaresItsControls) {
     EXPECT_STREQ(m->name, "Pattern");
-    EXPECT_STREQ(m->controlName[kTurbulenceType], "Turbulence Type");
-    EXPECT_STREQ(m->controlName[5], "Pattern Density");
-    EXPECT_EQ(m->value[kType], 21);
-    EXPECT_EQ(m->storeIndex[kParametric], 8);
-    EXPECT_EQ(m->storeIndex[kDuration], 3);
-    EXPECT_EQ(m->storeIndex[30], -1);
-    EXPECT_EQ(m->minimum[kDuration], 0);
-    EXPECT_EQ(m->rangeHi[kBanding], 1000);
+    EXPECT_STREQ(m->controlName[kSlotTurbulenceType], "Turbulence Type");
+    EXPECT_STREQ(m->controlName[kSlotDensity], "Pattern Density");
+    EXPECT_EQ(m->value[kSlotType], 21);
+    EXPECT_EQ(m->storeIndex[kSlotParametric], 8);
+    EXPECT_EQ(m->storeIndex[kDurationSlot], 3);
+    EXPECT_EQ(m->storeIndex[kDrawStartSlot], -1);
+    EXPECT_EQ(m->minimum[kDurationSlot], 0);
+    EXPECT_EQ(m->rangeHi[kSlotBanding], 1000);
     EXPECT_FALSE(m->declared[13]);
     for (int slot = 0; slot < 32; ++slot) {
-        const bool live =
-            slot == kFolding || slot == kXTiling || slot == kYTiling || slot == kDiffuse;
+        const bool live = slot == kSlotFolding || slot == kXTilingSlot || slot == kYTilingSlot ||
+                          slot == kSlotDiffuse;
         EXPECT_EQ(bool(m->animatable[slot]), live) << slot;
     }
 }
@@ -79,7 +66,7 @@ TEST_F(PatternTest, DeclaresItsControls) {
 // "Type" 21 picks a random function and a random component count 1..Waves for every pattern;
 // a fixed type keeps both.
 TEST_F(PatternTest, TypeTwentyOneChoosesTypeAndWavesAtRandom) {
-    m->value[kWaves] = 5;
+    m->value[kSlotWaves] = 5;
     start();
     std::set<int32_t> types, waves;
     for (int i = 0; i < 400; ++i) {
@@ -92,7 +79,7 @@ TEST_F(PatternTest, TypeTwentyOneChoosesTypeAndWavesAtRandom) {
     EXPECT_EQ(*types.rbegin(), 20);
     EXPECT_EQ(waves, (std::set<int32_t>{1, 2, 3, 4, 5}));
 
-    m->value[kType] = 7;
+    m->value[kSlotType] = 7;
     m->entries.DoInitialize(m);
     EXPECT_EQ(state().patternType, 7);
     EXPECT_EQ(state().waves, 5);
@@ -100,11 +87,11 @@ TEST_F(PatternTest, TypeTwentyOneChoosesTypeAndWavesAtRandom) {
 }
 
 TEST_F(PatternTest, BandWidthFromBanding) {
-    m->value[kBanding] = 1000;
+    m->value[kSlotBanding] = 1000;
     start();
     EXPECT_EQ(state().band, 22048);
 
-    m->value[kBanding] = 0;  // a random width 2049..22048
+    m->value[kSlotBanding] = 0;  // a random width 2049..22048
     std::set<int32_t> bands;
     for (int i = 0; i < 50; ++i) {
         m->entries.DoInitialize(m);
@@ -122,8 +109,8 @@ TEST_F(PatternTest, TurbulenceIsUsedAsAsked) {
     };
     for (const Case& c : {Case{0, 0, 0}, Case{50, 300, 300}, Case{100, 60, 140}}) {
         SCOPED_TRACE(c.turbulence);
-        m->value[kTurbulence] = c.turbulence;
-        m->value[kTurbulenceType] = 2;
+        m->value[kSlotTurbulence] = c.turbulence;
+        m->value[kSlotTurbulenceType] = 2;
         if (!m->state)
             start();
         int on = 0;
@@ -141,22 +128,22 @@ TEST_F(PatternTest, TurbulenceIsUsedAsAsked) {
 
 // Folding is doubled when a pattern starts, but a driven Folding is taken as it is evaluated.
 TEST_F(PatternTest, FoldingDoubledAtStartButNotWhenDriven) {
-    m->value[kFolding] = 5;
+    m->value[kSlotFolding] = 5;
     start();
     EXPECT_EQ(state().fold, 10);
 
-    m->source[kFolding] = kSourceOscillate;
-    m->rangeLo[kFolding] = 7;
-    m->rangeHi[kFolding] = 7;
+    m->source[kSlotFolding] = kSourceOscillate;
+    m->rangeLo[kSlotFolding] = 7;
+    m->rangeHi[kSlotFolding] = 7;
     m->entries.DoInitialize(m);
-    EXPECT_EQ(m->value[kFolding], 7);
+    EXPECT_EQ(m->value[kSlotFolding], 7);
     EXPECT_EQ(state().fold, 14);
     draw();
     EXPECT_EQ(state().fold, 7);
 }
 
 TEST_F(PatternTest, DiffusedPicturesStayInThePalette) {
-    m->value[kDiffuse] = 64;
+    m->value[kSlotDiffuse] = 64;
     start();
     paintPicture();
     EXPECT_EQ(unpainted(), 0u);
@@ -167,14 +154,14 @@ TEST_F(PatternTest, DiffusedPicturesStayInThePalette) {
 // One tile whose rule hides tile (0, 0): nothing is ever painted, and a new pattern is made
 // every Duration seconds.
 TEST_F(PatternTest, HiddenSingleTilePaintsNothing) {
-    m->value[kTileType] = 1;
-    m->value[kDuration] = 2;
+    m->value[kTileTypeSlot] = 1;
+    m->value[kDurationSlot] = 2;
     start();
     EXPECT_EQ(draw(), 0);
     EXPECT_EQ(state().nextStart, tickCount(clock) + 2000);
-    EXPECT_EQ(draw(), 42);
+    EXPECT_EQ(draw(), kFrameDone);
     advanceClock(clock, 1999);
-    EXPECT_EQ(draw(), 42);
+    EXPECT_EQ(draw(), kFrameDone);
     advanceClock(clock, 1);
     EXPECT_EQ(draw(), 0);
     EXPECT_EQ(state().nextStart, tickCount(clock) + 2000);
@@ -185,7 +172,7 @@ TEST_F(PatternTest, HiddenSingleTilePaintsNothing) {
 // finds the picture done, and with Duration 0 the 82nd paints the next one.
 TEST_F(PatternTest, FullSurfaceFinishesAfterEightyCalls) {
     make(640, 480);
-    m->value[kDuration] = 0;
+    m->value[kDurationSlot] = 0;
     start();
     for (int i = 0; i < 79; ++i)
         ASSERT_EQ(draw(), 0);
@@ -206,7 +193,7 @@ TEST_F(PatternTest, FullSurfaceFinishesAfterEightyCalls) {
 
 // Plain rings show the pattern mirrored top-to-bottom: row y of the picture is F(x, maxY - y).
 TEST_F(PatternTest, PlainPictureIsThePatternUpsideDown) {
-    m->value[kType] = 0;
+    m->value[kSlotType] = 0;
     start();
     PatternState copy;
     copy.columnTable.reset(new int32_t[81]);
@@ -245,11 +232,11 @@ TEST_F(PatternTest, TilesAreCopiesOfTheFirstMirroredByTheTileType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.tileType << " folding " << c.folding);
         make(96, 64);  // 32 x 32 tiles
-        m->value[kXTiling] = 3;
-        m->value[kYTiling] = 2;
-        m->value[kTileType] = c.tileType;
-        m->value[kFolding] = c.folding;
-        m->value[kDiffuse] = c.diffuse;
+        m->value[kXTilingSlot] = 3;
+        m->value[kYTilingSlot] = 2;
+        m->value[kTileTypeSlot] = c.tileType;
+        m->value[kSlotFolding] = c.folding;
+        m->value[kSlotDiffuse] = c.diffuse;
         start();
         paintPicture();
         const int32_t fx = 32 * c.first;
@@ -294,11 +281,11 @@ TEST_F(PatternTest, EveryFunctionAndWarpStaysInThePalette) {
                                  << "type " << type << " turbulence " << turbulence
                                  << " parametric " << parametric << " zero " << zeroScale);
                     initSurface(surface, 40, 30);
-                    m->value[kType] = type;
-                    m->value[kParametric] = parametric;
-                    m->value[kTurbulence] = turbulence < 0 ? 0 : 60;
-                    m->value[kTurbulenceType] = std::max(turbulence, 0);
-                    m->value[kDuration] = 0;
+                    m->value[kSlotType] = type;
+                    m->value[kSlotParametric] = parametric;
+                    m->value[kSlotTurbulence] = turbulence < 0 ? 0 : 60;
+                    m->value[kSlotTurbulenceType] = std::max(turbulence, 0);
+                    m->value[kDurationSlot] = 0;
                     m->entries.DoInitialize(m);
                     EXPECT_EQ(state().turbulenceOn, turbulence < 0 ? 0 : 1);
                     if (zeroScale)
@@ -322,10 +309,10 @@ TEST_F(PatternTest, TinySurfacesPaintWithoutFault) {
         for (int32_t folding : {0, 2}) {
             SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h << " folding " << folding);
             make(sz.w, sz.h);
-            m->value[kFolding] = folding;
-            m->value[kParametric] = 1;
-            m->value[kTurbulence] = 50;
-            m->value[kTurbulenceType] = 3;
+            m->value[kSlotFolding] = folding;
+            m->value[kSlotParametric] = 1;
+            m->value[kSlotTurbulence] = 50;
+            m->value[kSlotTurbulenceType] = 3;
             start();
             paintPicture();
             EXPECT_EQ(unpainted(), 0u);
@@ -337,8 +324,9 @@ TEST_F(PatternTest, TinySurfacesPaintWithoutFault) {
 TEST_F(PatternTest, EmptySurfaceGetsNoBuffersAndDrawsNothing) {
     make(0, 0);
     start();
-    EXPECT_FALSE(state().buffersReady);
-    EXPECT_EQ(draw(), 42);
+    EXPECT_EQ(m->state, nullptr);
+    EXPECT_EQ(problems, std::vector<std::string>{"Pattern: Could not allocate buffers"});
+    EXPECT_EQ(draw(), kFrameDone);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(RasterRings, InwardStepMovesToTheFirstDrawnTile) {
         SCOPED_TRACE(testing::Message() << c.xTiles << "x" << c.yTiles << " type " << c.tileType);
         const InwardStep s = beginInwardStep(surface, 640, 480, c.xTiles, c.yTiles, c.tileType);
         EXPECT_EQ(s.ring, c.want);
-        EXPECT_EQ(s.tileWidth, 640 / c.xTiles);
+        EXPECT_EQ(s.grid.tileWidth, 640 / c.xTiles);
         EXPECT_EQ(s.tileRing,
                   (RingRect{6 / c.xTiles, 6 / c.yTiles, 633 / c.xTiles, 473 / c.yTiles}));
     }

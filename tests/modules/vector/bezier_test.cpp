@@ -12,6 +12,8 @@
 namespace vivix {
 namespace {
 
+using namespace bezier;
+
 // A framework on a virtual clock with one Bezier instance drawing on a small surface.
 struct BezierTest : ::testing::Test, test::ModuleEnv {
     BezierTest() : ModuleEnv(kModuleBezier, 7) {}
@@ -25,14 +27,14 @@ struct BezierTest : ::testing::Test, test::ModuleEnv {
 
 TEST_F(BezierTest, DeclaresItsControls) {
     EXPECT_STREQ(m->name, "Bezier");
-    EXPECT_STREQ(m->controlName[0], "Beziers");
-    EXPECT_EQ(m->value[3], 12);
-    EXPECT_EQ(m->value[14], 10);
-    EXPECT_EQ(m->storeIndex[5], -1);
-    EXPECT_EQ(m->minimum[9], -10);
-    EXPECT_EQ(m->value[31], 100);
-    EXPECT_FALSE(m->animatable[0]);
-    EXPECT_TRUE(m->animatable[15]);
+    EXPECT_STREQ(m->controlName[kSlotBeziers], "Beziers");
+    EXPECT_EQ(m->value[kSlotWidth], 12);
+    EXPECT_EQ(m->value[kSymmetrySlot], 10);
+    EXPECT_EQ(m->storeIndex[kSlotXCenter], -1);
+    EXPECT_EQ(m->minimum[kStrengthSlot], -10);
+    EXPECT_EQ(m->value[kDrawStopSlot], 100);
+    EXPECT_FALSE(m->animatable[kSlotBeziers]);
+    EXPECT_TRUE(m->animatable[kSweepSlot]);
 }
 
 // With one copy and no tiling the frame is exactly the curves through points 0..3, 2..5, ...
@@ -40,9 +42,9 @@ TEST_F(BezierTest, CurveCountFollowsBeziers) {
     for (int beziers : {1, 2, 3}) {
         SCOPED_TRACE(beziers);
         initSurface(surface, 160, 120);
-        m->value[0] = beziers;
-        m->value[14] = 1;
-        m->value[3] = 1;
+        m->value[kSlotBeziers] = beziers;
+        m->value[kSymmetrySlot] = 1;
+        m->value[kSlotWidth] = 1;
         start();
         EXPECT_EQ(state().pointCount, 2 * beziers + 4);
         ASSERT_EQ(m->entries.DoDrawFrame(m), 0);
@@ -67,7 +69,7 @@ TEST_F(BezierTest, CurveCountFollowsBeziers) {
 }
 
 TEST_F(BezierTest, ShortTrailIsErasedCompletely) {
-    m->value[2] = 1;  // erased 3 frames after drawing
+    m->value[kSlotTrailLength] = 1;  // erased 3 frames after drawing
     start();
     EXPECT_EQ(state().trailFrames, 3);
     for (int i = 0; i < 40; ++i)
@@ -86,7 +88,7 @@ TEST_F(BezierTest, FullTrailIsNeverErasedAndShutdownKeepsIt) {
         lit = litPixels();
     }
     m->entries.DoClose(m);
-    m->value[2] = 1;
+    m->value[kSlotTrailLength] = 1;
     start();
     for (int i = 0; i < 10; ++i)
         m->entries.DoDrawFrame(m);
@@ -107,7 +109,7 @@ TEST_F(BezierTest, ColourWalksUpAndDown) {
 }
 
 TEST_F(BezierTest, PointsBounceOffTheMargin) {
-    m->value[0] = 1;
+    m->value[kSlotBeziers] = 1;
     start();
     BezierState& s = state();
     s.points[0] = {s.xMax - 2, s.yMin + 1};
@@ -123,7 +125,7 @@ TEST_F(BezierTest, PointsBounceOffTheMargin) {
 }
 
 TEST_F(BezierTest, TileTypeOneOnASingleTileDrawsNothing) {
-    m->value[12] = 1;
+    m->value[kTileTypeSlot] = 1;
     start();
     for (int i = 0; i < 10; ++i)
         m->entries.DoDrawFrame(m);
@@ -131,13 +133,13 @@ TEST_F(BezierTest, TileTypeOneOnASingleTileDrawsNothing) {
 }
 
 TEST_F(BezierTest, OutsideTheDrawWindowNothingMoves) {
-    m->value[30] = 100;  // only when the shared level is exactly 100
-    m->value[31] = 100;
+    m->value[kDrawStartSlot] = 100;  // only when the shared level is exactly 100
+    m->value[kDrawStopSlot] = 100;
     start();
     const BezierPoint first = state().points[0];
     int skipped = 0;
     for (int i = 0; i < 5; ++i) {
-        if (m->entries.DoDrawFrame(m) == 42)
+        if (m->entries.DoDrawFrame(m) == kFrameDone)
             ++skipped;
     }
     EXPECT_EQ(skipped, 5);
@@ -147,8 +149,8 @@ TEST_F(BezierTest, OutsideTheDrawWindowNothingMoves) {
 }
 
 TEST_F(BezierTest, RestartsAfterDuration) {
-    m->value[8] = 2;
-    m->value[2] = 1;
+    m->value[kDurationSlot] = 2;
+    m->value[kSlotTrailLength] = 1;
     start();
     for (int i = 0; i < 5; ++i)
         m->entries.DoDrawFrame(m);

@@ -15,6 +15,8 @@
 namespace vivix {
 namespace {
 
+using namespace vortex;
+
 // A framework on a virtual clock with one Vortex instance drawing on a small surface; the ring's
 // centre is (80, 60) and its starting radius 100.
 struct VortexTest : ::testing::Test, test::ModuleEnv {
@@ -34,19 +36,19 @@ struct VortexTest : ::testing::Test, test::ModuleEnv {
 
 TEST_F(VortexTest, DeclaresItsControls) {
     EXPECT_STREQ(m->name, "Vortex");
-    EXPECT_STREQ(m->controlName[14], "Sides");
-    EXPECT_STREQ(m->controlName[15], "Checker");
-    EXPECT_STREQ(m->controlName[8], "Duration");
-    EXPECT_EQ(m->storeIndex[8], 3);
-    EXPECT_EQ(m->storeIndex[3], -1);
-    EXPECT_EQ(m->value[0], 60);
-    EXPECT_EQ(m->value[13], 1);
-    EXPECT_EQ(m->minimum[8], 0);
-    EXPECT_EQ(m->rangeHi[7], 400);
+    EXPECT_STREQ(m->controlName[kSlotSides], "Sides");
+    EXPECT_STREQ(m->controlName[kSlotChecker], "Checker");
+    EXPECT_STREQ(m->controlName[kDurationSlot], "Duration");
+    EXPECT_EQ(m->storeIndex[kDurationSlot], 3);
+    EXPECT_EQ(m->storeIndex[kSlotReverses], -1);
+    EXPECT_EQ(m->value[kSlotVertices], 60);
+    EXPECT_EQ(m->value[kClipTilesSlot], 1);
+    EXPECT_EQ(m->minimum[kDurationSlot], 0);
+    EXPECT_EQ(m->rangeHi[kSlotFluxAmplitude], 400);
     EXPECT_FALSE(m->declared[16]);
     EXPECT_FALSE(m->declared[19]);
-    EXPECT_FALSE(m->animatable[3]);
-    EXPECT_TRUE(m->animatable[18]);
+    EXPECT_FALSE(m->animatable[kSlotReverses]);
+    EXPECT_TRUE(m->animatable[kSlotYCenter]);
 }
 
 // The ring is built from the last vertex (angle 0, straight down) to vertex 0, with colours by
@@ -61,8 +63,8 @@ TEST_F(VortexTest, BuildsTheRingWithEveryColourType) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " vertex " << c.index);
-        m->value[4] = c.type;
-        m->value[0] = c.vertices;
+        m->value[kSlotType] = c.type;
+        m->value[kSlotVertices] = c.vertices;
         start();
         const VortexState& s = state();
         ASSERT_EQ(s.vertexCount, c.vertices);
@@ -87,7 +89,7 @@ TEST_F(VortexTest, NegativeRadiusSitsAtTheCentreAndOnlyAllOfThemEndTheRing) {
     s.fluxFrequency = 0.3f;
     s.radius = -30.0f;
     const float ripple = s.fluxAmplitude, freq = s.fluxFrequency, base = s.radius;
-    EXPECT_EQ(frame(), 42);
+    EXPECT_EQ(frame(), kFrameDone);
     EXPECT_EQ(s.alive, 1);
     int atCentre = 0, outside = 0;
     for (int32_t i = 0; i < s.vertexCount; ++i) {
@@ -106,14 +108,14 @@ TEST_F(VortexTest, NegativeRadiusSitsAtTheCentreAndOnlyAllOfThemEndTheRing) {
 
     s.radius = -200.0f;
     s.pauseMs = 1000;
-    EXPECT_EQ(frame(), 42);
+    EXPECT_EQ(frame(), kFrameDone);
     EXPECT_EQ(s.alive, 0);
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         EXPECT_EQ(s.vertices[i].x, 80);
         EXPECT_EQ(s.vertices[i].y, 60);
     }
     const int32_t paintedFrames = s.frame;
-    EXPECT_EQ(frame(), 42);  // collapsed: nothing moves or paints during the pause
+    EXPECT_EQ(frame(), kFrameDone);  // collapsed: nothing moves or paints during the pause
     EXPECT_EQ(s.frame, paintedFrames);
 }
 
@@ -129,11 +131,11 @@ TEST_F(VortexTest, ReversesFlipTheColourDirection) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.reverses);
-        m->value[3] = c.reverses;
+        m->value[kSlotReverses] = c.reverses;
         start();
         std::vector<int32_t> seen;
         for (size_t i = 0; i < c.reversedAfterFrame.size(); ++i) {
-            ASSERT_EQ(frame(), 42);
+            ASSERT_EQ(frame(), kFrameDone);
             seen.push_back(state().colourReversed);
         }
         EXPECT_EQ(seen, c.reversedAfterFrame);
@@ -151,11 +153,11 @@ TEST_F(VortexTest, SidesStraightenTheRing) {
     const Case kCases[] = {{1, 60}, {21, 20}, {4, 60}, {7, 60}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.sides << " sides of " << c.vertices);
-        m->value[14] = c.sides;
-        m->value[0] = c.vertices;
-        m->value[7] = 0;  // no ripple (at most the random fraction of a pixel)
+        m->value[kSlotSides] = c.sides;
+        m->value[kSlotVertices] = c.vertices;
+        m->value[kSlotFluxAmplitude] = 0;  // no ripple (at most the random fraction of a pixel)
         start();
-        ASSERT_EQ(frame(), 42);
+        ASSERT_EQ(frame(), kFrameDone);
         const VortexState& s = state();
         const double r = s.radius + s.collapseRate;  // the radius the step placed them at
         const int32_t len = c.sides > 1 ? c.vertices / c.sides : 0;
@@ -179,7 +181,7 @@ TEST_F(VortexTest, SidesStraightenTheRing) {
 // Live controls driven far out of their ranges by a runaway sound level: no tile count below 1,
 // no NaN angle from a zero divisor, no undefined conversion of an infinite ripple.
 TEST_F(VortexTest, RunawayControlValuesStayDefined) {
-    m->value[14] = 4;
+    m->value[kSlotSides] = 4;
     start();
     VortexState& s = state();
     s.xTiles = 0;
@@ -187,7 +189,7 @@ TEST_F(VortexTest, RunawayControlValuesStayDefined) {
     s.spasticityDivisor = 0.0f;
     s.fluxAmplitude = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(frame(), 42);
+        ASSERT_EQ(frame(), kFrameDone);
     EXPECT_EQ(s.alive, 1);
     for (int32_t i = 0; i < s.vertexCount; ++i)
         EXPECT_TRUE(std::isfinite(s.vertices[i].angle)) << i;
@@ -208,17 +210,17 @@ TEST_F(VortexTest, ReturnSequenceRestartsAfterThePause) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "duration " << c.duration << " tick " << c.startTick);
         initVirtualClock(clock, c.startTick);
-        m->value[8] = c.duration;
+        m->value[kDurationSlot] = c.duration;
         start();
         int painted = 0, paused = 0;
-        int32_t r = 42;
+        int32_t r = kFrameDone;
         while (painted + paused < 1000) {
             const bool alive = state().alive != 0;
             const int32_t frameBefore = state().frame;
             r = frame();
             if (r == 0)
                 break;
-            ASSERT_EQ(r, 42);
+            ASSERT_EQ(r, kFrameDone);
             if (alive) {
                 ++painted;
                 EXPECT_EQ(state().frame, frameBefore + 1);
@@ -233,7 +235,7 @@ TEST_F(VortexTest, ReturnSequenceRestartsAfterThePause) {
         EXPECT_EQ(paused, c.duration * 100);
         EXPECT_EQ(state().frame, 1);
         EXPECT_EQ(state().alive, 1);
-        EXPECT_EQ(frame(), 42);
+        EXPECT_EQ(frame(), kFrameDone);
         EXPECT_EQ(state().frame, 2);
         m->entries.DoClose(m);
     }
@@ -252,15 +254,15 @@ TEST_F(VortexTest, PaintsTheBandsBetweenOldAndNewRing) {
         SCOPED_TRACE(testing::Message() << "checker " << c.checker << " counter "
                                         << c.reverseCounter << " frame " << c.frame);
         initSurface(surface, 160, 120);
-        m->value[0] = 12;
-        m->value[15] = c.checker;
-        m->value[5] = 20;
+        m->value[kSlotVertices] = 12;
+        m->value[kSlotChecker] = c.checker;
+        m->value[kSlotCollapseRate] = 20;
         start();
         VortexState& s = state();
         s.reverseCounter = c.reverseCounter;
         s.colourReversed = c.reversed;
         s.frame = c.frame;
-        ASSERT_EQ(frame(), 42);
+        ASSERT_EQ(frame(), kFrameDone);
         EXPECT_EQ(s.frame, c.frame + 1);
 
         Surface expected;
