@@ -41,12 +41,13 @@ struct ControlRow {
 };
 
 // The rows most kinds declare as they stand.
-inline constexpr ControlRow kStrengthRow = {kStrengthSlot, 9,  "Strength", -10,  10,
-                                            -10,           10, 1,          false};
-inline constexpr ControlRow kDrawStartRow = {kDrawStartSlot, -1, "Draw Start", 0, 100, 0, 100, 0,
-                                             false};
-inline constexpr ControlRow kDrawStopRow = {kDrawStopSlot, -1,  "Draw Stop", 0, 100, 0,
-                                            100,           100, false};
+// clang-format off
+inline constexpr ControlRow kStrengthRow{kStrengthSlot, 9, "Strength", -10, 10, -10, 10, 1, false};
+inline constexpr ControlRow kDrawStartRow{kDrawStartSlot, -1, "Draw Start", 0, 100, 0, 100, 0,
+                                          false};
+inline constexpr ControlRow kDrawStopRow{kDrawStopSlot, -1, "Draw Stop", 0, 100, 0, 100, 100,
+                                         false};
+// clang-format on
 
 // Declares every row, in table order: the whole of a kind's DoPreInitializeControls. Drawing or
 // dialog thread.

@@ -1,5 +1,6 @@
 #include "modules/raster/diffusion.h"
 
+#include "framework/numeric.h"
 #include "framework/random.h"
 
 namespace vivix {
@@ -9,9 +10,9 @@ void diffuseSamples(Framework& fw, uint8_t* samples, int32_t count, ptrdiff_t st
     if (amount <= 0 || !samples)
         return;
     for (int32_t i = 0; i < count; ++i) {
-        uint8_t& s = samples[ptrdiff_t(i) * stride];
-        const int32_t v = int32_t(s) + nextRandom(fw) % amount;
-        s = uint8_t(v >= 236 ? 235 : v);
+        uint8_t& sample = samples[ptrdiff_t(i) * stride];
+        const int32_t v = int32_t(sample) + nextRandom(fw) % amount;
+        sample = uint8_t(v >= kModuleColourCount ? kModuleColourCount - 1 : v);
     }
 }
 

@@ -6,13 +6,14 @@
 
 namespace vivix {
 
-InwardStep beginInwardStep(const RingRect& s, int32_t width, int32_t height, int32_t xTiles,
-                           int32_t yTiles, int32_t tileType) {
+InwardStep beginInwardStep(const RingRect& surfaceRing, int32_t width, int32_t height,
+                           int32_t xTiles, int32_t yTiles, int32_t tileType) {
     // A live tiling can fall below 1; it counts as 1 (docs/DEVIATIONS.md, "Raster tile counts").
     InwardStep step;
     step.grid = makeTileGrid(width, height, xTiles, yTiles, tileType, false);
     const TileGrid& g = step.grid;
-    step.ring = {s.left / g.xTiles, s.top / g.yTiles, s.right / g.xTiles, s.bottom / g.yTiles};
+    step.ring = {surfaceRing.left / g.xTiles, surfaceRing.top / g.yTiles,
+                 surfaceRing.right / g.xTiles, surfaceRing.bottom / g.yTiles};
     step.tileRing = step.ring;
     if (!isTileDrawn(0, 0, tileType)) {
         if (g.xTiles > 1) {
@@ -28,11 +29,12 @@ InwardStep beginInwardStep(const RingRect& s, int32_t width, int32_t height, int
     return step;
 }
 
-RingRect advanceSurfaceRing(const RingRect& s, int32_t rings, int32_t xTiles, int32_t yTiles) {
+RingRect advanceSurfaceRing(const RingRect& surfaceRing, int32_t rings, int32_t xTiles,
+                            int32_t yTiles) {
     xTiles = std::max(xTiles, 1);
     yTiles = std::max(yTiles, 1);
-    return {s.left + rings * xTiles, s.top + rings * yTiles, s.right - rings * xTiles,
-            s.bottom - rings * yTiles};
+    return {surfaceRing.left + rings * xTiles, surfaceRing.top + rings * yTiles,
+            surfaceRing.right - rings * xTiles, surfaceRing.bottom - rings * yTiles};
 }
 
 }  // namespace vivix

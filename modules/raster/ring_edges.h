@@ -47,10 +47,10 @@ struct FoldedEdgeCopies {
 using FoldedCopyRule = FoldedEdgeCopies (*)(int32_t segW, int32_t segH);
 
 // Sample i of a folded edge: the run of samples laid out forwards, backwards, forwards, ...:
-// buf[i mod seg] when i / seg is even, buf[seg - (i mod seg)] when it is odd. seg >= 1.
-inline uint8_t foldedSample(const uint8_t* buf, int32_t i, int32_t seg) {
+// samples[i mod seg] when i / seg is even, samples[seg - (i mod seg)] when it is odd. seg >= 1.
+inline uint8_t foldedSample(const uint8_t* samples, int32_t i, int32_t seg) {
     const int32_t k = i % seg;
-    return (i / seg) % 2 == 0 ? buf[k] : buf[seg - k];
+    return (i / seg) % 2 == 0 ? samples[k] : samples[seg - k];
 }
 
 // Paints the four edges of `ring` on the instance's surface from F. fold <= 0: plain, so that
@@ -62,11 +62,11 @@ inline uint8_t foldedSample(const uint8_t* buf, int32_t i, int32_t seg) {
 void paintRingEdges(ModuleInstance& instance, const RingRect& ring, PixelSource F, int32_t fold,
                     int32_t diffuse, LineImages& lines, FoldedCopyRule copies);
 
-// The folded painting of `ring` from a prepared (already diffused) sample run `buf` holding at
-// least max(segW, segH) + 1 samples: the bottom row of foldedSample(i, segW) at (L, B), the
+// The folded painting of `ring` from a prepared (already diffused) sample run `samples` holding
+// at least max(segW, segH) + 1 samples: the bottom row of foldedSample(i, segW) at (L, B), the
 // top-edge copy, the left column of foldedSample(i, segH) bottom-up at (L, T), the right-edge
 // copy. For modules that make their samples otherwise than from a pixel function. Drawing thread.
-void paintFoldedEdges(DrawContext& dc, const RingRect& ring, const uint8_t* buf, int32_t segW,
+void paintFoldedEdges(DrawContext& dc, const RingRect& ring, const uint8_t* samples, int32_t segW,
                       int32_t segH, LineImages& lines, const FoldedEdgeCopies& copies);
 
 }  // namespace vivix
