@@ -123,6 +123,13 @@ void releaseState(ModuleInstance& m) {
     m.state = nullptr;
 }
 
+// The DoClose of a kind whose state owns everything it holds: releases it; 0.
+template <typename State>
+int32_t closeState(ModuleInstance* m) {
+    releaseState<State>(*m);
+    return 0;
+}
+
 // `count` zero-filled elements, or null when memory runs out (or count is 0).
 template <typename T>
 std::unique_ptr<T[]> makeArray(size_t count) {

@@ -71,8 +71,8 @@ TileGrid makeTileGrid(int32_t width, int32_t height, int32_t xTiles, int32_t yTi
     TileGrid g;
     g.xTiles = xTiles > 0 ? xTiles : 1;
     g.yTiles = yTiles > 0 ? yTiles : 1;
-    g.tileWidth = width / g.xTiles;
-    g.tileHeight = height / g.yTiles;
+    g.tileWidth = tileSize(width, g.xTiles);
+    g.tileHeight = tileSize(height, g.yTiles);
     g.tileType = tileType;
     g.clipTiles = clipTiles;
     return g;

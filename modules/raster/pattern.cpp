@@ -215,11 +215,6 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     return 0;
 }
 
-int32_t DoClose(ModuleInstance* m) {
-    releaseState<PatternState>(*m);
-    return 0;
-}
-
 }  // namespace
 
 extern const ModuleEntries kPatternEntries = {
@@ -227,7 +222,7 @@ extern const ModuleEntries kPatternEntries = {
     .DoDrawFrame = DoDrawFrame,
     .DoPreInitialize = DoPreInitialize,
     .DoInitialize = DoInitialize,
-    .DoClose = DoClose,
+    .DoClose = closeState<PatternState>,
 };
 
 }  // namespace vivix

@@ -292,11 +292,6 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     return kFrameDone;
 }
 
-int32_t DoClose(ModuleInstance* m) {
-    releaseState<VortexState>(*m);
-    return 0;
-}
-
 }  // namespace
 
 extern const ModuleEntries kVortexEntries = {
@@ -304,7 +299,7 @@ extern const ModuleEntries kVortexEntries = {
     .DoDrawFrame = DoDrawFrame,
     .DoPreInitialize = DoPreInitialize,
     .DoInitialize = DoInitialize,
-    .DoClose = DoClose,
+    .DoClose = closeState<VortexState>,
 };
 
 }  // namespace vivix

@@ -158,15 +158,8 @@ TEST(HeadlessRender, RunsDrawAndReportWhatTheyDrew) {
 TEST(HeadlessRender, ARandomDisplayChoosesAmongTheSavedDisplays) {
     test::TempRegistry home;
     {
-        Framework fw;
-        registerBuiltinKinds(fw);
-        Store store;
-        store.registry = &home.reg;
-        store.framework = &fw;
-        registerSequencingKinds(fw, &store);
-        initSettingsKey(store);
-        prepareFirstStart(store);  // the default displays and the Random fallback
-        freeAllModuleLists(fw);
+        test::DisplayMaker maker(home.reg);
+        prepareFirstStart(maker.store);  // the default displays and the Random fallback
     }
     TempFolder dir;
     RenderRequest req;

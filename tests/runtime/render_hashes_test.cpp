@@ -62,21 +62,13 @@ uint64_t hashPixels(const std::vector<uint8_t>& pixels) {
 // Saves the case's display (one instance of its kind with its settings) under the case's name,
 // or for the Random case the first start's default displays and Random display.
 bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string& displayName) {
-    Framework fw;
-    registerBuiltinKinds(fw);
-    Store store;
-    store.registry = &home.reg;
-    store.framework = &fw;
-    registerSequencingKinds(fw, &store);
-    initSettingsKey(store);
+    test::DisplayMaker maker(home.reg);
     if (c.kind < 0) {
-        prepareFirstStart(store);
-        freeAllModuleLists(fw);
+        prepareFirstStart(maker.store);
         displayName = kRandomDisplayName;
         return true;
     }
-    freeAllModuleLists(fw);
-    ModuleInstance* m = addModuleInstance(fw, c.kind);
+    ModuleInstance* m = addModuleInstance(maker.fw, c.kind);
     if (m == nullptr)
         return false;
     for (const Setting& s : c.settings) {
@@ -95,22 +87,16 @@ bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string&
             m->rangeHi[slot] = s.rangeHi;
         }
     }
-    store.display.clearFirst = 1;
+    maker.store.display.clearFirst = 1;
     displayName = c.name;
-    const bool saved = saveDisplay(store, displayName);
-    freeAllModuleLists(fw);
-    return saved;
+    return saveDisplay(maker.store, displayName);
 }
 
 // Plays the saved display headless and hashes the last frame.
 uint64_t renderHash(test::TempRegistry& home, const std::string& displayName, uint32_t frames,
                     size_t& lit, std::string& error) {
     auto rt = std::make_unique<SaverRuntime>();
-    SaverOptions options;
-    options.registry = &home.reg;
-    options.sharedBlock = false;
-    options.paletteThread = false;
-    options.adjustPriorities = false;
+    SaverOptions options = test::testSaverOptions(&home.reg);
     options.renderDisplay = displayName;
     initSaverRuntime(*rt, options, true, kSeed);
     initSurface(rt->surface, kWidth, kHeight);

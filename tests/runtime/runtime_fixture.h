@@ -17,12 +17,15 @@
 #include "framework/framework.h"
 #include "framework/module_instance.h"
 #include "framework/module_lists.h"
+#include "modules/builtin_kinds.h"
 #include "platform/registry.h"
 #include "platform/window/saver_window.h"
 #include "runtime/display_link.h"
 #include "runtime/saver_proc.h"
 #include "runtime/saver_runtime.h"
+#include "sequencing/sequencing_kinds.h"
 #include "store/saved_displays.h"
+#include "store/settings_key.h"
 
 namespace vivix::test {
 
@@ -110,6 +113,34 @@ struct TempRegistry {
     }
 };
 
+// The options of a saver run by a test: the given registry, its own sound block, the palette in
+// lock-step and the process priorities left alone.
+inline SaverOptions testSaverOptions(Registry* registry) {
+    SaverOptions o;
+    o.registry = registry;
+    o.sharedBlock = false;
+    o.paletteThread = false;
+    o.adjustPriorities = false;
+    return o;
+}
+
+// A store over a registry with the built-in and sequencing kinds, for preparing saved displays;
+// it frees its instances at the end.
+struct DisplayMaker {
+    Framework fw;
+    Store store;
+    explicit DisplayMaker(Registry& registry) {
+        registerBuiltinKinds(fw);
+        store.registry = &registry;
+        store.framework = &fw;
+        registerSequencingKinds(fw, &store);
+        initSettingsKey(store);
+    }
+    ~DisplayMaker() { freeAllModuleLists(fw); }
+    DisplayMaker(const DisplayMaker&) = delete;
+    DisplayMaker& operator=(const DisplayMaker&) = delete;
+};
+
 struct RuntimeFixture : ::testing::Test {
     TempRegistry registry;
     ScriptedKind scripted;
@@ -121,11 +152,7 @@ struct RuntimeFixture : ::testing::Test {
     // first start makes it) and the fallback.
     void SetUp() override {
         gScripted = &scripted;
-        SaverOptions o;
-        o.registry = &registry.reg;
-        o.sharedBlock = false;
-        o.paletteThread = false;
-        o.adjustPriorities = false;
+        SaverOptions o = testSaverOptions(&registry.reg);
         o.fallbackKind = kModuleCyclic;
         initSaverRuntime(*rt, o, true, 100000);
         registerBuiltinKind(rt->fw, kModuleCyclic, kScriptedEntries);
