@@ -96,8 +96,9 @@ void followLiveControls(ModuleInstance& m, Record& record, const LiveControl<Rec
 
 // The memory rule. DoPreInitialize makes the state record with makeState; its arrays are owning
 // handles (std::unique_ptr<T[]>) from makeArray, never raw new[]. When any of it cannot be had,
-// the kind reports kNoBuffersText, releases the state and leaves `state` null, so that nothing
-// is drawn. DoClose releases the state with releaseState (nothing when it is null).
+// the kind releases the state, leaving `state` null so that nothing is drawn, and reports
+// kNoBuffersText (Bezier alone stays silent, as it always did). DoClose releases the state with
+// releaseState, or is closeState (nothing happens for a null state).
 
 // The message of a module that cannot get memory; it then draws nothing.
 inline constexpr const char* kNoBuffersText = "Could not allocate buffers";

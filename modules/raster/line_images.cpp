@@ -1,9 +1,8 @@
 #include "modules/raster/line_images.h"
 
 #include <algorithm>
-#include <new>
 
-#include "framework/numeric.h"
+#include "framework/module_kit.h"
 #include "platform/surface/blit.h"
 
 namespace vivix {
@@ -15,8 +14,8 @@ bool initLineImages(LineImages& lines, int32_t width, int32_t height, size_t buf
     const size_t size =
         std::max(size_t(std::max(width, height)) * 4 + 4, bufferSize);  // max(w + 1, h + 1) * 4
     const size_t samples = size_t(std::max(width, height)) + 11;
-    lines.buffer.reset(new (std::nothrow) uint8_t[size]());
-    lines.samples.reset(new (std::nothrow) uint8_t[samples]());
+    lines.buffer = makeArray<uint8_t>(size);
+    lines.samples = makeArray<uint8_t>(samples);
     if (!lines.buffer || !lines.samples) {
         lines = LineImages{};
         return false;

@@ -199,7 +199,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 }
 
 int32_t DoClose(ModuleInstance* m) {
-    if (BezierState* s = stateOf<BezierState>(*m); s && m->framework)
+    if (BezierState* s = runState<BezierState>(*m))
         flushTrail(*m, *s);
     releaseState<BezierState>(*m);
     return 0;
