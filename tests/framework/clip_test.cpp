@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "framework/module_lists.h"
 #include "framework/render_target.h"
 #include "framework_fixture.h"
@@ -62,6 +65,31 @@ TEST_F(ClipTest, ATileIsClippedAndTheClipRestoredAfterIt) {
     selectClipRegion(dc, nullptr);
     beginTile(instance, makeTileGrid(40, 30, 2, 1, 0, false), 1, 0);
     EXPECT_EQ(paintAll(), 40 * 30 - 10 * 5);
+}
+
+// The tile loop visits the drawn tiles column by column, each inside its own clip.
+TEST_F(ClipTest, TheTileLoopVisitsTheDrawnTilesEachClipped) {
+    struct Case {
+        int32_t tileType;
+        std::vector<std::pair<int32_t, int32_t>> visited;
+    };
+    const Case kCases[] = {
+        {0, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {1, {{0, 1}, {1, 0}}},
+        {2, {{0, 0}, {1, 1}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tileType);
+        const TileGrid grid = makeTileGrid(40, 30, 2, 2, c.tileType, true);
+        std::vector<std::pair<int32_t, int32_t>> visited;
+        forEachDrawnTile(instance, grid, [&](int32_t column, int32_t row) {
+            visited.emplace_back(column, row);
+            initSurface(surface, 40, 30);
+            EXPECT_EQ(paintAll(), column == 0 && row == 0 ? 20 * 15 - 10 * 5 : 20 * 15);
+        });
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(paintAll(), 40 * 30 - 10 * 5);  // the whole surface again, boxes kept free
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <span>
+#include <vector>
 
 namespace vivix {
 namespace {
@@ -95,6 +97,30 @@ TEST(RotationTest, SymmetryStepUsesTheProgramsConstants) {
     EXPECT_LT(symmetryStep(1, 360), float(2 * std::numbers::pi));
     EXPECT_FLOAT_EQ(symmetryStep(3, 90), 90.0f * 0.0027777778f * 6.283f / 3.0f);
     EXPECT_EQ(symmetryStep(0, 360), 0.0f);
+}
+
+// Symmetry 1 draws the figure once as it is; n copies are turned by k * step about the centre.
+TEST(RotationTest, TheSymmetryLoopTurnsEachCopy) {
+    const IntPoint figure[2] = {{420, 120}, {320, 220}};
+    IntPoint turned[2];
+    std::vector<std::vector<IntPoint>> drawn;
+    const auto draw = [&](std::span<const IntPoint> copy) {
+        drawn.emplace_back(copy.begin(), copy.end());
+    };
+    forEachSymmetricCopy(makeSymmetry(1, 360, {320, 120}), figure, turned, draw);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], (std::vector<IntPoint>{{420, 120}, {320, 220}}));
+
+    drawn.clear();
+    const SymmetryCopies four = makeSymmetry(4, 360, {320, 120});
+    EXPECT_FLOAT_EQ(four.step, symmetryStep(4, 360));
+    forEachSymmetricCopy(four, figure, turned, draw);
+    ASSERT_EQ(drawn.size(), 4u);
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(drawn[size_t(k)][size_t(i)],
+                      rotateAbout(figure[i], {320, 120}, float(k) * four.step));
+    EXPECT_EQ(drawn[1][0], (IntPoint{320, 20}));  // a quarter turn (of 6.283): up the screen
 }
 
 }  // namespace
