@@ -290,11 +290,12 @@ void updateSoundRange(Framework& fw, int32_t homingRate) {
         return;
     }
     const uint32_t now = tickCount(*fw.clock);
-    // "Past" on a wrapping 32-bit tick count.
-    if (static_cast<int32_t>(now - fw.soundRange.nextHomingTick) <= 0) {
+    SoundRange& r = fw.soundRange;
+    // "Past" on a wrapping 32-bit tick count. The first call is due whatever the tick: a next
+    // tick of 0 would read as "not yet" for the half of the tick range above 2^31.
+    if (r.homingScheduled && static_cast<int32_t>(now - r.nextHomingTick) <= 0) {
         return;
     }
-    SoundRange& r = fw.soundRange;
     // A range that has seen no sample yet (minimum still above maximum) is left alone: homing it
     // would drag the maximum up toward the untouched minimum (docs/DEVIATIONS.md, "Automatic-gain
     // homing").
@@ -308,6 +309,7 @@ void updateSoundRange(Framework& fw, int32_t homingRate) {
     home(r.volumeMax, r.volumeMin);
     home(r.bandMax, r.bandMin);
     r.nextHomingTick = now + static_cast<uint32_t>(int64_t(homingRate) * 4 + 50);
+    r.homingScheduled = true;
 }
 
 void fallBackSoundSources(Framework& fw, std::span<int32_t* const> paletteSources) {

@@ -33,7 +33,10 @@ struct SoundRange {
     std::atomic<float> volumeMin{1e11f};
     std::atomic<float> bandMax{1e-11f};
     std::atomic<float> bandMin{1e11f};
-    uint32_t nextHomingTick = 0;  // drawing thread only
+    // Drawing thread only. The first homing is due at once: nextHomingTick means nothing until
+    // homingScheduled (see docs/DEVIATIONS.md, "Sound-range homing").
+    uint32_t nextHomingTick = 0;
+    bool homingScheduled = false;
 };
 
 // Receives the problems modules report (see Framework::problemHook).

@@ -207,6 +207,24 @@ TEST_F(SourceTest, AutoGainScalesAgainstTheWidestRangeAndHomingNarrowsIt) {
     EXPECT_FLOAT_EQ(fw.soundRange.bandMax, 2.0f);
 }
 
+// The tick count spends every other 24.9 days above 2^31: homing runs there too, at once on the
+// first call and then each period, across the wrap back to 0.
+TEST_F(SourceTest, HomingRunsInTheUpperHalfOfTheTickCountAndAcrossItsWrap) {
+    for (uint32_t start : {0x80000010u, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(start);
+        fw.soundRange.homingScheduled = false;
+        fw.soundRange.volumeMax = 0.8f;
+        fw.soundRange.volumeMin = 0.2f;
+        initVirtualClock(clock, start);
+        updateSoundRange(fw, 0);
+        const float homed = fw.soundRange.volumeMax;
+        EXPECT_LT(homed, 0.8f) << "the first call is due";
+        advanceClock(clock, 51);  // past the 50 ms period; from 0xFFFFFFF0 across the wrap
+        updateSoundRange(fw, 0);
+        EXPECT_LT(fw.soundRange.volumeMax, homed);
+    }
+}
+
 TEST_F(SourceTest, HomingLeavesARangeWithoutSamplesAlone) {
     updateSoundRange(fw, 0);
     EXPECT_FLOAT_EQ(fw.soundRange.volumeMax, 1e-11f);
