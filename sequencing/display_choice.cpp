@@ -52,7 +52,8 @@ int32_t secondsToMs(int32_t seconds) {
 // detached the Random list).
 bool loadEntry(RandomPlay& play, const DisplayEntry& entry) {
     ++play.lastLoads;
-    return loadDisplay(*play.store, entry.displayName) != 0;
+    play.lastLoadStands = loadDisplay(*play.store, entry.displayName) != 0;
+    return play.lastLoadStands;
 }
 
 void takeSequenceTimes(RandomPlay& play, const DisplayEntry& entry, int32_t mode) {
@@ -135,6 +136,7 @@ int32_t pickEntryIndex(RandomPlay& play, int32_t mode) {
 bool chooseDisplay(RandomPlay& play, int32_t mode) {
     play.lastAttempts = 0;
     play.lastLoads = 0;
+    play.lastLoadStands = false;
     if (play.entries.empty() || play.store == nullptr) {
         return false;
     }
@@ -173,6 +175,35 @@ bool chooseDisplay(RandomPlay& play, int32_t mode) {
         }
     }
     return false;
+}
+
+ChoiceFallback playFallbackDisplay(RandomPlay& play, int32_t mode) {
+    if (play.store == nullptr) {
+        return ChoiceFallback::nothing;
+    }
+    Store& store = *play.store;
+    if (!play.playingName.empty() && loadDisplay(store, play.playingName) != 0) {
+        play.lastLoadStands = true;
+        return ChoiceFallback::kept;
+    }
+    for (DisplayEntry& entry : play.entries) {
+        if (entry.tried != 0 && entry.loadable == 0) {
+            continue;
+        }
+        if (entry.tried == 0 && isSequencingDisplay(store, entry.displayName)) {
+            entry.tried = 1;
+            entry.loadable = 0;
+            continue;
+        }
+        entry.tried = 1;
+        entry.loadable = loadEntry(play, entry) ? 1 : 0;
+        if (entry.loadable != 0) {
+            entry.soundOk = soundOkAfterLoad(*play.framework);
+            takeSequenceTimes(play, entry, mode);
+            return ChoiceFallback::anySaved;
+        }
+    }
+    return ChoiceFallback::nothing;
 }
 
 }  // namespace vivix

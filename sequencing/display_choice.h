@@ -34,4 +34,9 @@ int32_t pickEntryIndex(RandomPlay& play, int32_t mode);
 // display an attempt loaded last, or nothing. Counts lastAttempts and lastLoads. Drawing thread.
 bool chooseDisplay(RandomPlay& play, int32_t mode);
 
+// When a choice found nothing and no attempt's load stands: loads the display that was playing
+// (play.playingName) again, else the first saved display of the list that loads (kept or
+// anySaved); nothing when neither loads. The Random list must be detached. Drawing thread.
+ChoiceFallback playFallbackDisplay(RandomPlay& play, int32_t mode);
+
 }  // namespace vivix

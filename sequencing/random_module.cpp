@@ -10,6 +10,7 @@
 #include "framework/module_kit.h"
 #include "framework/module_lists.h"
 #include "framework/random.h"
+#include "framework/render_target.h"
 #include "palette/palette_engine.h"
 #include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
@@ -85,6 +86,17 @@ void restoreSettings(RandomPlay& play) {
     s.settings.titleSeconds = play.savedSettings.titleSeconds;
 }
 
+// When there is nothing to choose from: one Cyclic instance with its default controls.
+bool addDefaultInstance(Framework& fw) {
+    if (isBuiltinKindAvailable(fw, kModuleCyclic) && addModuleInstance(fw, kModuleCyclic)) {
+        return true;
+    }
+    reportProblem(fw, "Random",
+                  "there is no module to choose from and the Cyclic module is not in this build; "
+                  "nothing plays until the next choice");
+    return false;
+}
+
 // "Actv": maxAtOnce copies of instances picked at random (with repetition) from the pool, each
 // keeping the settings and the name of the instance it copies.
 void composeFromPool(RandomPlay& play) {
@@ -97,13 +109,7 @@ void composeFromPool(RandomPlay& play) {
             }
         }
         if (count == 0) {
-            if (isBuiltinKindAvailable(fw, kModuleCyclic)) {
-                addModuleInstance(fw, kModuleCyclic);
-            } else {
-                reportProblem(fw, "Random",
-                              "the display has no module to choose from and the Cyclic module is "
-                              "not in this build; nothing plays until the next choice");
-            }
+            addDefaultInstance(fw);
             return;
         }
         uint32_t pick = uint32_t(nextRandom(fw)) % count;
@@ -135,7 +141,20 @@ void loadChosenDisplay(RandomPlay& play) {
     Framework& fw = *play.framework;
     ModuleInstance* randomList = fw.moduleLists[kModuleRandom];
     fw.moduleLists[kModuleRandom] = nullptr;
-    chooseDisplay(play, play.mode);
+    play.lastFallback = ChoiceFallback::none;
+    // A choice that finds nothing never leaves the screen empty, as the original did once the
+    // lists were freed (see docs/DEVIATIONS.md, "Random play that finds nothing").
+    if (!chooseDisplay(play, play.mode) && !play.lastLoadStands) {
+        play.lastFallback = playFallbackDisplay(play, play.mode);
+        if (play.lastFallback == ChoiceFallback::nothing) {
+            freeChosenKinds(fw);
+            if (addDefaultInstance(fw)) {
+                play.lastFallback = ChoiceFallback::defaultInstance;
+            }
+        }
+    }
+    play.playingName =
+        play.store != nullptr && play.lastLoadStands ? play.store->display.name : std::string();
     // Random displays are never loaded; a damaged file that still brings one is dropped.
     freeModuleList(fw, kModuleRandom);
     fw.moduleLists[kModuleRandom] = randomList;
@@ -146,12 +165,16 @@ void loadChosenDisplay(RandomPlay& play) {
         std::max<int64_t>(kShortestHoldMs, int64_t(play.holdMs) + durationMod * 1000LL));
 }
 
+// "Clear Screen": black everywhere but under the shown overlay boxes, through the framework's clip
+// protocol, which also leaves the boxes cut out of the clip for the modules drawn next (see
+// docs/DEVIATIONS.md, "Random's Clear Screen").
 void clearSurface(Framework& fw, ModuleInstance& m) {
     DrawContext* dc = m.dc != nullptr ? m.dc : fw.surfaceDc;
     if (dc == nullptr) {
         return;
     }
-    resetClip(*dc);
+    resetClip(fw, *dc);
+    excludeOverlays(fw, *dc);
     patternFill(*dc, 0, 0, fw.surfaceWidth, fw.surfaceHeight, PatternOp::Blackness);
 }
 
@@ -265,6 +288,7 @@ int32_t DoPreInitialize(ModuleInstance* m) {
     // A fresh start of the display sets its pool aside again (see docs/DEVIATIONS.md, "Random
     // play restarts").
     play->initialised = false;
+    play->playingName.clear();
     buildDisplayEntries(*play, m->value[kSlotMode]);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/framework.h"
@@ -43,6 +44,16 @@ struct SavedChoiceSettings {
     int32_t titleSeconds = 0;
 };
 
+// What a display choice that found no acceptable display played instead (see
+// docs/DEVIATIONS.md, "Random play that finds nothing").
+enum class ChoiceFallback : uint8_t {
+    none,             // the choice found a display, or an attempt's load still stands
+    kept,             // the display that was playing is played again
+    anySaved,         // the first saved display that loads
+    defaultInstance,  // no saved display loads: one Cyclic instance with its default controls
+    nothing,          // not even that (Cyclic is not in this build)
+};
+
 struct RandomPlay {
     Framework* framework = nullptr;
     Store* store = nullptr;  // the saved displays and settings (null: only "Actv" can choose)
@@ -70,10 +81,15 @@ struct RandomPlay {
     // drawn once).
     void (*resetWipeRestartTick)(Framework& fw) = nullptr;
 
+    // The saved display the latest choice left playing ("" when none, or in "Actv").
+    std::string playingName;
+
     // What the latest choice did (diagnostics and tests).
-    int32_t lastAttempts = 0;  // attempts the display choice made
-    int32_t lastLoads = 0;     // displays it loaded
-    int32_t choices = 0;       // choices made since the record was made
+    int32_t lastAttempts = 0;     // attempts the display choice made
+    int32_t lastLoads = 0;        // displays it loaded
+    bool lastLoadStands = false;  // the latest load succeeded: its display is in the lists
+    ChoiceFallback lastFallback = ChoiceFallback::none;
+    int32_t choices = 0;  // choices made since the record was made
 };
 
 // The play state of `fw`, or null when registerSequencingKinds has not made one.

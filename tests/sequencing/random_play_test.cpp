@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
 #include "sequencing_fixture.h"
 #include "store/display_file.h"
@@ -173,23 +174,91 @@ TEST_F(RandomPlayTest, HoldIsDurationPlusDurationModAndAtLeastOneSecond) {
     }
 }
 
-TEST_F(RandomPlayTest, OnlySequencingDisplaysMake50AttemptsAndLoadNothing) {
+// With only Random and sequence displays there is nothing to load: every choice makes its 50
+// attempts, then plays one default Cyclic instance where the build has the Cyclic module.
+TEST_F(RandomPlayTest, OnlySequencingDisplaysMake50AttemptsAndFallBackToOneCyclic) {
     saveRandomDisplay("[R] One");
     saveRandomDisplay("[R] Two");
     saveSequence("A Sequence", {item("[R] One", 5, 1)}, 1);
-    for (int32_t ordered : {1, 0}) {
-        SCOPED_TRACE(ordered);
-        useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotRandomOrder, ordered}});
-        startDrawing();
-        for (int choice = 0; choice < 3; ++choice) {
-            EXPECT_EQ(play().lastAttempts, kChoiceAttempts);
-            EXPECT_EQ(play().lastLoads, 0);
-            EXPECT_TRUE(chosen().empty()) << "no module draws";
-            EXPECT_EQ(fw.moduleLists[kModuleRandom]->next, nullptr) << "the Random list is kept";
-            nextChoice();
+    for (bool cyclicBuilt : {false, true}) {
+        if (cyclicBuilt) {
+            registerBuiltinKind(fw, kModuleCyclic, kFakeKindEntries);
         }
-        endDrawing();
+        for (int32_t ordered : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "Cyclic " << cyclicBuilt << ", ordered " << ordered);
+            useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotRandomOrder, ordered}});
+            problems.clear();
+            startDrawing();
+            for (int choice = 0; choice < 3; ++choice) {
+                EXPECT_EQ(play().lastAttempts, kChoiceAttempts);
+                EXPECT_EQ(play().lastLoads, 0);
+                const auto running = chosen();
+                if (cyclicBuilt) {
+                    EXPECT_EQ(play().lastFallback, ChoiceFallback::defaultInstance);
+                    ASSERT_EQ(running.size(), 1u);
+                    EXPECT_EQ(running[0]->kind, kModuleCyclic);
+                } else {
+                    EXPECT_EQ(play().lastFallback, ChoiceFallback::nothing);
+                    EXPECT_TRUE(running.empty());
+                    EXPECT_FALSE(problems.empty()) << "the saver hears that nothing plays";
+                }
+                EXPECT_EQ(fw.moduleLists[kModuleRandom]->next, nullptr)
+                    << "the Random list is kept";
+                nextChoice();
+            }
+            endDrawing();
+        }
     }
+}
+
+// Snd with the sound peer running and no display that follows the sound: the choice never leaves
+// the screen empty. The first choice keeps the last display its attempts loaded; later choices,
+// which load nothing, play the display that was playing again, or another saved display when its
+// file went away.
+TEST_F(RandomPlayTest, SndWithNoDisplayFollowingTheSoundNeverLeavesTheScreenEmpty) {
+    saveDisplayOf("Calm", {kModuleStar});
+    saveDisplayOf("Quiet", {kModuleBezier});
+    block.soundRunning = 1;
+    useRandomDisplay({{kSlotMode, kRandomSound}});
+    startDrawing();
+    const std::string first = store.display.name;
+    ASSERT_EQ(chosen().size(), 1u);
+    EXPECT_EQ(play().lastFallback, ChoiceFallback::none);
+    for (int choice = 0; choice < 4; ++choice) {
+        SCOPED_TRACE(choice);
+        nextChoice();
+        EXPECT_EQ(play().lastFallback, ChoiceFallback::kept);
+        EXPECT_EQ(store.display.name, first);
+        ASSERT_EQ(chosen().size(), 1u);
+        EXPECT_NE(chosen()[0]->state, nullptr) << "started";
+        EXPECT_EQ(liveStates, 1);
+    }
+    ASSERT_TRUE(deleteDisplay(store, first));
+    nextChoice();
+    EXPECT_EQ(play().lastFallback, ChoiceFallback::anySaved);
+    EXPECT_EQ(store.display.name, first == "Calm" ? "Quiet" : "Calm");
+    EXPECT_EQ(chosen().size(), 1u);
+    endDrawing();
+}
+
+// "Clear Screen" goes through the clip protocol: the boxes shown stay as they stood, and stay cut
+// out of the clip for modules that never reset it themselves.
+TEST_F(RandomPlayTest, ClearScreenSparesTheShownOverlayBoxes) {
+    saveDisplayOf("Alpha", {kModuleBezier});
+    useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotClearScreen, 1}});
+    std::fill(surface.pixels.begin(), surface.pixels.end(), uint8_t(77));
+    fw.overlays[1] = OverlayBox{4, 2, 12, 8, true};
+    const auto at = [&](int32_t x, int32_t y) {
+        return surface.pixels[size_t(y) * size_t(surface.width) + size_t(x)];
+    };
+    startDrawing();
+    EXPECT_EQ(at(0, 0), kBlackSlot) << "cleared";
+    EXPECT_EQ(at(20, 12), kBlackSlot);
+    EXPECT_EQ(at(5, 3), 77) << "the box is left as it stood";
+    EXPECT_EQ(at(11, 7), 77);
+    patternFill(dc, 0, 0, surface.width, surface.height, PatternOp::Blackness);
+    EXPECT_EQ(at(5, 3), 77) << "the clip still keeps the box free";
+    endDrawing();
 }
 
 TEST_F(RandomPlayTest, OrderedSequenceCyclesWithEachItemsTimeAndClearFlag) {
