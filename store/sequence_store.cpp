@@ -10,7 +10,7 @@ namespace {
 
 void beep(Store& store) {
     if (store.hooks.beep != nullptr) {
-        store.hooks.beep();
+        store.hooks.beep(store.hooks.beepContext);
     }
 }
 

@@ -73,8 +73,9 @@ struct StoreHooks {
     bool (*loadPluginLibrary)(Framework& fw, ModuleInstance& instance) = nullptr;
     // The processor speed in MHz from setup's speed test; null or 0: not measured (speed class 0).
     uint32_t (*processorMhz)() = nullptr;
-    // A short beep (an empty sequence on load).
-    void (*beep)() = nullptr;
+    // A short beep (an empty sequence on load), given beepContext.
+    void (*beep)(void* context) = nullptr;
+    void* beepContext = nullptr;
     // Starts the saver for a test run ("/S") and waits up to 1000 ms for it to become idle. Null:
     // the running executable is started with "/S" and given 1000 ms.
     bool (*startTestSaver)(Store& store) = nullptr;

@@ -1,8 +1,12 @@
 #include "platform/window/beep.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace vivix {
@@ -14,8 +18,16 @@ constexpr int kToneCount = 5;
 constexpr int kFirstToneHz = 1000;
 constexpr int kToneStepHz = 200;
 
+// ALSA's error reporter, as its library declares it (a printf-like callback).
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 bool openBeeper(Beeper& b) {
     b.triedOpen = true;
+    quietSoundLibraries();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
@@ -37,7 +49,26 @@ bool openBeeper(Beeper& b) {
 
 }  // namespace
 
+void quietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* debug = std::getenv("VIVIX_SOUND_DEBUG");
+        if (debug != nullptr && *debug != 0 && std::strcmp(debug, "0") != 0)
+            return;
+        // SDL loads the same library later and finds the handler in place; without the library
+        // there is nothing to quiet. The library stays loaded for the process's life.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr)
+            return;
+        auto setHandler =
+            reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler != nullptr)
+            setHandler(ignoreAlsaError);
+    });
+}
+
 void beep(Beeper& b) {
+    std::lock_guard<std::mutex> g(b.lock);
     if (b.device == 0 && (b.triedOpen || !openBeeper(b)))
         return;
     const int perTone = kBeepRate / 1000;
@@ -52,6 +83,7 @@ void beep(Beeper& b) {
 }
 
 void closeBeeper(Beeper& b) {
+    std::lock_guard<std::mutex> g(b.lock);
     if (b.device != 0)
         SDL_CloseAudioDevice(b.device);
     b.device = 0;

@@ -14,7 +14,7 @@ struct SequenceStoreTest : StoreFixture {
     static inline int beeps = 0;
     SequenceStoreTest() {
         beeps = 0;
-        store.hooks.beep = [] { ++beeps; };
+        store.hooks.beep = [](void*) { ++beeps; };
     }
 };
 
