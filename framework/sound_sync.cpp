@@ -4,11 +4,18 @@
 
 namespace vivix {
 
-bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName) {
+bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName,
+                        SoundSyncError* why, std::string* reason) {
     closeSoundSync(out);
+    SoundSyncError ignoredWhy;
+    std::string ignoredReason;
+    SoundSyncError& failure = why != nullptr ? *why : ignoredWhy;
+    std::string& text = reason != nullptr ? *reason : ignoredReason;
+    failure = SoundSyncError::system;
+    text.clear();
     SharedMapping mapping;
     bool created = false;
-    if (!openSharedMapping(mappingName, kSoundSyncBlockSize, mapping, &created) ||
+    if (!openSharedMapping(mappingName, kSoundSyncBlockSize, mapping, &created, &text) ||
         mapping.data == nullptr) {
         return false;
     }
@@ -19,23 +26,34 @@ bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eve
                block->blockVersion != kSoundSyncBlockVersion) {
         // Another layout (an incompatible peer): leave it alone.
         closeSharedMapping(mapping);
+        failure = SoundSyncError::foreign;
         return false;
     }
     block->blockSize = kSoundSyncBlockSize;
     block->blockVersion = kSoundSyncBlockVersion;
     SharedEvent event;
-    if (!openSharedEvent(eventName, event)) {
+    if (!openSharedEvent(eventName, event, &text)) {
         closeSharedMapping(mapping);
         return false;
     }
     out.mapping = std::move(mapping);
     out.event = std::move(event);
     out.block = block;
+    failure = SoundSyncError::none;
     return true;
 }
 
-bool openSoundSync(SoundSync& out) {
-    return openSoundSyncNamed(out, kSoundSyncMappingName, kSoundSyncEventName);
+bool openSoundSync(SoundSync& out, SoundSyncError* why, std::string* reason) {
+    return openSoundSyncNamed(out, kSoundSyncMappingName, kSoundSyncEventName, why, reason);
+}
+
+std::string describeSoundSyncError(const char* mappingName, SoundSyncError why,
+                                   const std::string& reason) {
+    const std::string block = std::string("the shared sound block \"") + mappingName + "\"";
+    if (why == SoundSyncError::foreign) {
+        return block + " has a foreign size or version (is an incompatible sound peer running?)";
+    }
+    return block + " could not be opened: " + (reason.empty() ? "unknown reason" : reason);
 }
 
 void closeSoundSync(SoundSync& sync) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "framework/program_version.h"
@@ -18,14 +19,28 @@ struct SoundSync {
     SharedEvent event;
 };
 
+// Why an attachment failed.
+enum class SoundSyncError : uint8_t {
+    none,
+    foreign,  // a block of another size or version is there (an incompatible peer)
+    system,   // the block or its event could not be opened; the reason says why
+};
+
 // Creates or attaches to the block under kSoundSyncMappingName. A block made here is zero-filled
 // with blockSize 5202 and blockVersion 13; an existing block is accepted only with that size and
 // version (both written again). Opens the new-frame event. False (nothing attached) for a block
-// of another size or version, or when the mapping fails. Any thread, once per user.
-bool openSoundSync(SoundSync& out);
+// of another size or version, or when the mapping fails; *why and *reason (when not null) say
+// which and, for a system failure, the system's reason. Any thread, once per user.
+bool openSoundSync(SoundSync& out, SoundSyncError* why = nullptr, std::string* reason = nullptr);
 
 // The same under another mapping and event name (tests keep their blocks apart).
-bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName);
+bool openSoundSyncNamed(SoundSync& out, const char* mappingName, const char* eventName,
+                        SoundSyncError* why = nullptr, std::string* reason = nullptr);
+
+// A failed attachment in words for the user: the foreign layout ("... foreign size or version (is
+// an incompatible sound peer running?)") or the system's reason.
+std::string describeSoundSyncError(const char* mappingName, SoundSyncError why,
+                                   const std::string& reason);
 
 // Closes the event and detaches from the block. Safe on a detached record.
 void closeSoundSync(SoundSync& sync);

@@ -196,13 +196,12 @@ int runSoundPeer(const PeerOptions& options, const volatile std::sig_atomic_t* s
     PeerState p;
     p.options = &options;
     initRealClock(p.clock);
-    if (!openSoundSyncNamed(p.sync, options.mappingName.c_str(), options.eventName.c_str())) {
-        std::fprintf(err,
-                     "sonodeck: cannot attach to the shared sound block \"%s\": it could not be "
-                     "mapped, or another program made it with a size or version other than %u "
-                     "bytes, version %u\n",
-                     options.mappingName.c_str(), unsigned(kSoundSyncBlockSize),
-                     unsigned(kSoundSyncBlockVersion));
+    SoundSyncError why = SoundSyncError::none;
+    std::string reason;
+    if (!openSoundSyncNamed(p.sync, options.mappingName.c_str(), options.eventName.c_str(), &why,
+                            &reason)) {
+        std::fprintf(err, "sonodeck: %s\n",
+                     describeSoundSyncError(options.mappingName.c_str(), why, reason).c_str());
         return 1;
     }
     SoundSyncBlock& block = *p.sync.block;

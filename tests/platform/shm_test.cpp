@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,38 +11,40 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "tests/platform/temp_folder.h"
 
 namespace vivix {
 namespace {
 
-// Each test uses its own name (with a '/' to check the name mapping) and removes what is left.
+using test::ScopedEnv;
+using test::TempFolder;
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Each test runs in a runtime folder of its own (as a session of its own) under a name with a
+// '/' (to check the name mapping).
 struct ShmNames : ::testing::Test {
+    TempFolder runtime;  // made 0700, as a session's runtime folder is
+    std::optional<ScopedEnv> session;
     std::string name;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        name = "VivixTest/" + std::to_string(getpid()) + "." + std::to_string(counter++) + "." +
+        session.emplace("XDG_RUNTIME_DIR", runtime.path.c_str());
+        name = std::string("VivixTest/") +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
     void TearDown() override {
-        removeSharedMapping(name.c_str());
         removeSharedEvent(name.c_str());
-        // Nothing of this test is left behind.
-        std::string object = posixObjectName(name.c_str());
-        int fd = shm_open((object + ".lock").c_str(), O_RDONLY, 0);
-        EXPECT_LT(fd, 0);
-        if (fd >= 0) {
-            close(fd);
-        }
+        session.reset();
     }
-    bool nameExists() const {
-        int fd = shm_open(posixObjectName(name.c_str()).c_str(), O_RDONLY, 0);
-        if (fd >= 0) {
-            close(fd);
-        }
-        return fd >= 0;
-    }
+    std::string path() const { return sharedObjectPath(name.c_str()); }
+    bool nameExists() const { return exists(path()); }
 };
 
 // Runs child in a forked process; returns its exit code (or -1 when it did not exit).
@@ -69,7 +72,7 @@ bool allZero(const SharedMapping& m) {
 using SharedMappingTest = ShmNames;
 
 TEST_F(SharedMappingTest, FirstOpenerGetsZeroFilledBlockThatOtherProcessesShare) {
-    EXPECT_EQ(posixObjectName("A/b/c"), "/A_b_c");
+    EXPECT_EQ(sharedObjectPath("A/b/c"), runtime.path + "/A_b_c");
     SharedMapping first;
     bool created = false;
     ASSERT_TRUE(openSharedMapping(name.c_str(), 5202, first, &created));
@@ -102,7 +105,7 @@ TEST_F(SharedMappingTest, FirstOpenerGetsZeroFilledBlockThatOtherProcessesShare)
     EXPECT_TRUE(nameExists());  // the child's detach was not the last one
 }
 
-TEST_F(SharedMappingTest, LastDetachRemovesTheName) {
+TEST_F(SharedMappingTest, LastDetachRemovesTheBlockAndItsLock) {
     SharedMapping a;
     SharedMapping b;
     bool created = false;
@@ -121,6 +124,8 @@ TEST_F(SharedMappingTest, LastDetachRemovesTheName) {
         EXPECT_EQ(b.data, nullptr);
     }  // the moved-to record detaches here
     EXPECT_FALSE(nameExists());
+    EXPECT_FALSE(exists(path() + ".lock"));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.path)) << "nothing is left behind";
 
     ASSERT_TRUE(openSharedMapping(name.c_str(), 64, a, &created));
     EXPECT_TRUE(created);
@@ -165,6 +170,78 @@ TEST_F(SharedMappingTest, BlockOfKilledUsersIsReplacedByAFreshOne) {
     EXPECT_TRUE(created);
     EXPECT_EQ(next.size, 4096u);
     EXPECT_TRUE(allZero(next));
+}
+
+// The objects live in the session's runtime folder: another session (another user, or a test run
+// with its own folder) has a block of its own, whatever the other left behind.
+TEST_F(SharedMappingTest, EachSessionHasItsOwnBlock) {
+    SharedMapping mine;
+    bool created = false;
+    ASSERT_TRUE(openSharedMapping(name.c_str(), 64, mine, &created));
+    static_cast<char*>(mine.data)[0] = 'm';
+    TempFolder otherRuntime;
+    ScopedEnv other("XDG_RUNTIME_DIR", otherRuntime.path.c_str());
+    SharedMapping theirs;
+    ASSERT_TRUE(openSharedMapping(name.c_str(), 64, theirs, &created));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(static_cast<char*>(theirs.data)[0], 0);
+    EXPECT_TRUE(exists(otherRuntime.path + "/VivixTest_EachSessionHasItsOwnBlock"));
+}
+
+TEST_F(SharedMappingTest, TheFolderMustBePrivateAndFailuresSayWhy) {
+    std::string folder, error;
+    ASSERT_TRUE(sharedObjectFolder(folder, error)) << error;
+    EXPECT_EQ(folder, runtime.path);
+
+    // A runtime folder others may enter is refused, with the reason.
+    TempFolder open;
+    chmod(open.path.c_str(), 0755);
+    {
+        ScopedEnv shared("XDG_RUNTIME_DIR", open.path.c_str());
+        SharedMapping m;
+        EXPECT_FALSE(openSharedMapping(name.c_str(), 64, m, nullptr, &error));
+        EXPECT_NE(error.find("is not a private folder"), std::string::npos) << error;
+        SharedEvent e;
+        EXPECT_FALSE(openSharedEvent(name.c_str(), e, &error));
+        EXPECT_NE(error.find("is not a private folder"), std::string::npos) << error;
+    }
+    // Without a runtime folder: a private folder of this user's own.
+    {
+        ScopedEnv none("XDG_RUNTIME_DIR", nullptr);
+        ASSERT_TRUE(sharedObjectFolder(folder, error)) << error;
+        EXPECT_NE(folder.find("/vivix-" + std::to_string(geteuid())), std::string::npos);
+        struct stat st {};
+        ASSERT_EQ(stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    // The system's reason when the block itself cannot be made.
+    std::filesystem::create_directory(path());
+    SharedMapping m;
+    EXPECT_FALSE(openSharedMapping(name.c_str(), 64, m, nullptr, &error));
+    EXPECT_NE(error.find(path()), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    std::filesystem::remove(path());
+    removeSharedMapping(name.c_str());
+}
+
+// A block another process truncates under us: after the fault, the mapping turns private, keeps
+// what could still be read and never faults again; an intact block stays shared.
+TEST_F(SharedMappingTest, AShrunkBlockTurnsIntoAPrivateCopy) {
+    SharedMapping mine, peer;
+    ASSERT_TRUE(openSharedMapping(name.c_str(), 8192, mine, nullptr));
+    ASSERT_TRUE(openSharedMapping(name.c_str(), 8192, peer, nullptr));
+    EXPECT_FALSE(detachShrunkMapping(mine));
+    auto* bytes = static_cast<unsigned char*>(mine.data);
+    bytes[3] = 7;
+    bytes[8000] = 9;
+    ASSERT_EQ(ftruncate(peer.fd, 16), 0);
+    EXPECT_TRUE(detachShrunkMapping(mine));
+    EXPECT_TRUE(mine.detached);
+    EXPECT_EQ(bytes[3], 7) << "what was left is kept";
+    EXPECT_EQ(bytes[8000], 0) << "no fault past the new end";
+    bytes[8000] = 1;
+    EXPECT_TRUE(detachShrunkMapping(mine));
+    EXPECT_EQ(static_cast<unsigned char*>(peer.data)[3], 7) << "the peer's mapping is its own";
 }
 
 TEST_F(SharedMappingTest, BadRequestsFailAndLeaveTheRecordDetached) {

@@ -198,7 +198,7 @@ TEST(SonoDeckPeer, FailuresExitWithAMessageAndLeaveTheBlockStopped) {
          true,
          false,
          "no sound source named \"vivix_no_such_source\""},
-        {"foreign block", {"/PPLAY"}, nullptr, false, true, "another program made it"},
+        {"foreign block", {"/PPLAY"}, nullptr, false, true, "foreign size or version"},
     };
     std::string why;
     const bool server = nullSinkReachable(why);
