@@ -33,6 +33,19 @@ bool playFallbackDisplay(SaverRuntime& rt) {
     return true;
 }
 
+// The saver settings the peer and the control sources read from the block. With a settings key
+// the saved SlowCPU and AutoGain reach the block; without one the 1s stand (see
+// docs/DEVIATIONS.md, "SlowCPU and AutoGain").
+void publishSoundSettings(SaverRuntime& rt) {
+    SoundSyncBlock& b = *rt.block;
+    b.paletteSoundEnabled = 1;
+    b.moduleSoundEnabled = 1;
+    const bool haveKey = rt.store.registry != nullptr &&
+                         (rt.store.settingsKeyExisted || rt.store.firstStartPrepared);
+    b.slowCpu = haveKey ? uint32_t(rt.settings.lowerResolution != 0) : 1u;
+    b.autoGain = haveKey ? uint32_t(rt.settings.autoGain != 0) : 1u;
+}
+
 }  // namespace
 
 void noteSettingsKey(SaverRuntime& rt) {
@@ -43,6 +56,7 @@ void noteSettingsKey(SaverRuntime& rt) {
 void readRuntimeSettings(SaverRuntime& rt) {
     if (rt.store.registry != nullptr)
         readSaverSettings(rt.store);
+    publishSoundSettings(rt);
 }
 
 bool loadActiveDisplay(SaverRuntime& rt) {
@@ -66,6 +80,7 @@ bool loadActiveDisplay(SaverRuntime& rt) {
     } else {
         setProcessStartDefaults(rt.store.settings);
     }
+    publishSoundSettings(rt);
     if (anyKindActive(rt))
         return true;
     return playFallbackDisplay(rt);

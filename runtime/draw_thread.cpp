@@ -25,6 +25,7 @@ namespace vivix {
 namespace {
 
 constexpr uint32_t kPauseAfterDoneMs = 10;
+constexpr uint32_t kSnapshotSpacingMs = 1000;
 
 // Windows priority classes as the "Priority" setting stores them.
 PriorityClass priorityClassOf(int32_t stored) {
@@ -41,8 +42,10 @@ PriorityClass priorityClassOf(int32_t stored) {
 // The palette thread: the engine's body, and the "AnimatePalette" breadcrumb after a fault.
 void paletteThreadBody(SaverRuntime& rt, Worker& worker) {
     FaultInfo fault;
-    if (!paletteThread(*rt.fw.palette, worker, rt.fw.running, &fault))
+    if (!paletteThread(*rt.fw.palette, worker, rt.fw.running, &fault)) {
+        noteFault(rt);
         writeExceptionValue(rt, "AnimatePalette");
+    }
 }
 
 void startPalette(SaverRuntime& rt) {
@@ -104,6 +107,30 @@ void publish(SaverRuntime& rt) {
     publishSurface(rt.surface, rt.front);
 }
 
+// The snapshot request is taken once each time the flag is raised (the snapshot clears it, and
+// it must be seen down again before it counts anew) and at most once a second, so that a peer
+// that keeps the flag set cannot fill the disk with captures (see docs/DEVIATIONS.md, "Snapshot
+// requests"). A request within the second after a snapshot waits for its end.
+void takeRequestedSnapshot(SaverRuntime& rt) {
+    if (rt.block->snapshotRequest == 0) {
+        rt.snapshotArmed = true;
+        return;
+    }
+    const uint32_t now = tickCount(rt.clock);
+    if (!rt.snapshotArmed || (rt.snapshotTaken && now - rt.lastSnapshotTick < kSnapshotSpacingMs))
+        return;
+    takeSnapshot(rt);
+    rt.snapshotArmed = false;
+    rt.snapshotTaken = true;
+    rt.lastSnapshotTick = now;
+}
+
+// The picture and colours as the last frame left them (a --render run writes them).
+void keepLastFrame(SaverRuntime& rt) {
+    rt.lastFramePixels = rt.surface.pixels;
+    rt.lastFrameColours = snapshotPalette(rt.surface);
+}
+
 struct Session {
     SaverRuntime& rt;
     Worker* worker;
@@ -147,39 +174,40 @@ uint32_t throttleSleepMs(uint32_t t, uint32_t frameCounter) {
 void fillClientBlack(SaverRuntime& rt) {
     resetClip(rt.dc);
     patternFill(rt.dc, 0, 0, rt.surface.width, rt.surface.height, PatternOp::Blackness);
+    noteOverlaysCovered(rt);
     publish(rt);
 }
 
 void startDrawing(SaverRuntime& rt) {
     Framework& fw = rt.fw;
-    // 1.
     setStage(rt, "Entered");
-    // 2. Waiting for the mode switch to settle: modeChanged is set only by a video-mode switch.
-    if (rt.modeChanged)
+    // Settling after a mode switch (modeChanged is set only by one).
+    if (rt.modeChanged.load())
         sleepMs(rt.clock, 100);
-    // 3.
+    // The surface and an empty display.
     fw.running.store(true);
     rt.blanked = false;
+    rt.snapshotArmed = true;
     seedRandomFromClock(fw);
     initDrawContext(rt.dc, rt.surface);
     fw.surfaceDc = &rt.dc;
     fw.surfaceWidth = rt.surface.width;
     fw.surfaceHeight = rt.surface.height;
     freeAllModuleLists(fw);
-    // 4. The cursor is hidden by the full-screen frame itself.
+    // The palette engine and the overlays (the full-screen frame hides the cursor itself).
     {
         std::lock_guard<std::mutex> g(rt.paletteLock);
         rt.keyPalette = createPaletteEngine(fw, rt.clock, &rt.surface);
     }
     setupOverlays(rt);
-    // 5.
+    // The active display (or a --render run's own).
     if (rt.options.renderKind >= 0) {
         if (!loadKindDisplay(rt, rt.options.renderKind, rt.options.renderSets, rt.startError))
             fw.running.store(false);
     } else if (!loadActiveDisplay(rt) && !rt.options.renderDisplay.empty()) {
         fw.running.store(false);  // a --render run without its display draws nothing
     }
-    // 6.
+    // The mouse setting, and the sound peer when AutoRun asks for it.
     rt.mouseIgnored.store(rt.settings.disableMouse != 0);
     setStage(rt, "Pos1");
     if (rt.settings.autoRunSoundPeer != 0 && rt.block->soundRunning == 0 &&
@@ -188,30 +216,29 @@ void startDrawing(SaverRuntime& rt) {
         loadActiveDisplay(rt);
         rt.startedPeer = true;
     }
-    // 7.
+    // Process priority.
     if (rt.options.adjustPriorities)
         setProcessPriorityClass(rt.block->soundRunning != 0
                                     ? PriorityClass::normal
                                     : priorityClassOf(rt.settings.priorityClass));
-    // 8.
+    // ClearFirst.
     if (rt.store.display.clearFirst != 0)
         fillClientBlack(rt);
-    // 9.
+    // The palette thread.
     setStage(rt, "Pos2");
     startPalette(rt);
-    // 10.
-    setStage(rt, "Pos3");
     // A sequence is played by a Random instance walking the sequence list.
+    setStage(rt, "Pos3");
     convertSequencerDisplay(fw);
-    // 11.
+    // DurationMod.
     adjustDurations(fw.moduleLists, rt.settings.durationMod, kModuleKindCount);
-    // 12.
+    // Every instance's start.
     setStage(rt, "Pos4");
     prepareInstances(rt);
-    // 13.
+    // The blank deadline.
     const uint32_t now = tickCount(rt.clock);
-    if (rt.firstDrawTick == 0)
-        rt.firstDrawTick = now;
+    if (rt.firstDrawTick.load() == 0)
+        rt.firstDrawTick.store(now);
     rt.blankDeadline = now + uint32_t(rt.settings.blankTimeout) * 60000u;
     setStage(rt, "Pos5");
 }
@@ -221,18 +248,18 @@ FrameOutcome runFrame(SaverRuntime& rt) {
     SoundSyncBlock& b = *rt.block;
     if (!fw.running.load())
         return FrameOutcome::Stopped;
-    // 1.
+    // Blank test.
     if (rt.settings.blankTimeout != kBlankNever &&
         (rt.settings.blankTimeout == 0 || pastDeadline(tickCount(rt.clock), rt.blankDeadline)))
         return FrameOutcome::Blank;
-    // 2.
     ++rt.frameCounter;
-    // 3.
+    // Overlays.
+    redrawCoveredBoxes(rt);
     drawTrackInfoBox(rt);
     drawDisplayNameBox(rt);
     drawSloganBox(rt);
     drawFrameRateBox(rt);
-    // 4.
+    // The modules, in drawing order.
     setStage(rt, "Msg");
     for (int k = 0; k < kModuleKindCount; ++k) {
         // Tab flips the Random kind's flag from the window thread.
@@ -244,27 +271,23 @@ FrameOutcome runFrame(SaverRuntime& rt) {
                 sleepMs(rt.clock, kPauseAfterDoneMs);
         }
     }
-    // 5.
+    // Sound range and flush.
     setStage(rt, "Pos6");
     updateSoundRange(fw, rt.settings.homingRate);
     publish(rt);
-    // 6.
+    // Throttle.
     if (uint32_t pause = throttleSleepMs(rt.speedThrottle.load(), rt.frameCounter); pause != 0)
         sleepMs(rt.clock, pause);
-    // 7.
-    if (b.snapshotRequest != 0)
-        takeSnapshot(rt);
-    // 8.
+    // Requests: snapshot, screen shot, wallpaper.
+    takeRequestedSnapshot(rt);
     if (rt.screenShotKey.load() || b.screenShotRequest != 0 || b.screenShotOnce != 0)
         captureScreen(rt);
-    // 9.
     if (rt.wallpaperKey.load() || b.wallpaperRequest != 0)
         captureWallpaper(rt);
-    // 10.
+    // Restart and the preview switch.
     setStage(rt, "Pos7");
     if (b.restartRequest != 0)
         restartInstances(rt);
-    // 11.
     if (b.previewRequest != 0) {
         switchDisplay(rt, "Preview");
         b.previewRequest = 0;
@@ -289,9 +312,9 @@ void stepLockStepPalette(SaverRuntime& rt) {
 }
 
 void blankScreen(SaverRuntime& rt) {
-    if (rt.modeChanged) {
+    if (rt.modeChanged.load()) {
         restoreVideoMode(rt);
-        rt.modeChanged = false;
+        rt.modeChanged.store(false);
     }
     fillClientBlack(rt);
     rt.blanked = true;
@@ -301,8 +324,10 @@ void blankScreen(SaverRuntime& rt) {
 void endDrawing(SaverRuntime& rt) {
     FaultInfo fault;
     // A module that faults while closing leaves its breadcrumb; the end goes on.
-    if (!runGuarded(fault, [&rt] { closeAllInstances(rt, "Close."); }))
+    if (!runGuarded(fault, [&rt] { closeAllInstances(rt, "Close."); })) {
+        noteFault(rt);
         writeExceptionValue(rt, drawingBreadcrumb(rt));
+    }
     rt.fw.running.store(false);
     endPalette(rt);
     {
@@ -312,7 +337,7 @@ void endDrawing(SaverRuntime& rt) {
             destroyPaletteEngine(rt.fw.palette);
         rt.fw.palette = nullptr;
     }
-    if (rt.modeChanged)
+    if (rt.modeChanged.load())
         restoreVideoMode(rt);
     if (rt.startedPeer)
         rt.block->peerQuitRequest = 1;
@@ -323,10 +348,13 @@ uint32_t runDrawing(SaverRuntime& rt, Worker* worker, uint32_t maxFrames) {
     FaultInfo fault;
     if (!runGuarded(fault, [&s] { runSession(s); })) {
         rt.fw.running.store(false);
+        noteFault(rt);
         writeExceptionValue(rt, drawingBreadcrumb(rt));
     } else if (s.last == FrameOutcome::Blank) {
         blankScreen(rt);
     }
+    if (rt.options.keepLastFrame)
+        keepLastFrame(rt);
     endDrawing(rt);
     return s.frames;
 }

@@ -87,6 +87,8 @@ void drawBox(SaverRuntime& rt, int box, const Rect& rect, std::string_view text)
     if (dc == nullptr)
         return;
     OverlayBox& b = rt.fw.overlays[size_t(box)];
+    rt.overlays.boxText[box] = text;
+    rt.overlays.covered[box] = false;
     b.left = rect.left;
     b.top = rect.top;
     b.right = rect.right;
@@ -113,6 +115,29 @@ void eraseBox(SaverRuntime& rt, int box) {
         patternFill(*dc, b.left, b.top, b.right - b.left, b.bottom - b.top, PatternOp::Blackness);
     setExpiry(rt, box, kBoxNotShown);
     excludeOverlays(rt.fw, *dc);
+}
+
+void noteOverlaysCovered(SaverRuntime& rt) {
+    for (int box = 0; box < kOverlayBoxCount; ++box)
+        rt.overlays.covered[box] = rt.overlays.until[box] != kBoxNotShown;
+}
+
+void redrawCoveredBoxes(SaverRuntime& rt) {
+    OverlayState& o = rt.overlays;
+    if (o.overlayDc == nullptr)
+        return;
+    for (int box = 0; box < kOverlayBoxCount; ++box) {
+        if (!o.covered[box])
+            continue;
+        o.covered[box] = false;
+        if (o.until[box] == kBoxNotShown)
+            continue;
+        const OverlayBox& b = rt.fw.overlays[size_t(box)];
+        const std::string text = o.boxText[box];
+        // Each box is drawn with the whole surface open; drawBox cuts every shown box out again.
+        resetClip(rt.fw, *o.overlayDc);
+        drawBox(rt, box, Rect{b.left, b.top, b.right, b.bottom}, text);
+    }
 }
 
 void drawTrackInfoBox(SaverRuntime& rt) {

@@ -54,6 +54,9 @@ struct OverlayState {
 
     // Expiry tick per box (trackUntil, nameUntil, sloganUntil, fpsUntil by OverlayBoxId).
     uint32_t until[4] = {kBoxNotShown, kBoxNotShown, kBoxNotShown, kBoxNotShown};
+    // The text each box was drawn with, and whether a black fill has covered it since.
+    std::string boxText[4];
+    bool covered[4] = {};
 
     uint32_t lastTrack = 0xFFFFFFFFu;  // track number last shown
     std::string lastName;              // display name last shown
@@ -92,6 +95,15 @@ void drawBox(SaverRuntime& rt, int box, const Rect& rect, std::string_view text)
 // Removes box `box`: resetClip, fills its rectangle black, marks it not shown, excludeOverlays.
 // Drawing thread.
 void eraseBox(SaverRuntime& rt, int box);
+
+// A black fill of the whole client area has covered every shown box; the next frame draws them
+// again (see docs/DEVIATIONS.md, "Overlay boxes under a clear"). Drawing thread, or the window
+// thread while no drawing thread runs.
+void noteOverlaysCovered(SaverRuntime& rt);
+
+// Draws again, where they stood, the shown boxes a fill covered. Before the four overlay steps of
+// a frame. Drawing thread.
+void redrawCoveredBoxes(SaverRuntime& rt);
 
 // The four overlay steps at the start of each frame, in this order. Drawing thread.
 // Track information: while the peer runs, a new track shows its three lines for 4178 ms when the

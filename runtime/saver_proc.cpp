@@ -24,11 +24,11 @@ void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
     noteSettingsKey(rt);
     const ProgramVersion version = releaseProgramVersion();
     if (rt.options.sharedBlock) {
+        SoundSyncError why = SoundSyncError::none;
+        std::string reason;
         if (!openSoundSyncNamed(rt.sync, rt.options.mappingName.c_str(),
-                                rt.options.eventName.c_str())) {
-            rt.startError = "the shared sound block \"" + rt.options.mappingName +
-                            "\" could not be opened, or it has a foreign size or version " +
-                            "(is an incompatible sound peer running?)";
+                                rt.options.eventName.c_str(), &why, &reason)) {
+            rt.startError = describeSoundSyncError(rt.options.mappingName.c_str(), why, reason);
             m.result = -1;
             return;
         }
@@ -156,6 +156,7 @@ bool screenSaverProc(SaverRuntime& rt, SaverFrame& frame, Message& m) {
     bool handled = false;
     FaultInfo fault;
     if (!runGuarded(fault, [&] { handled = dispatch(rt, frame, m); })) {
+        noteFault(rt);
         writeExceptionValue(rt, "ScreenSaverProc");
         postFrameQuit(frame, kProcFaultExitCode);
         return true;

@@ -26,6 +26,9 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
     registerSequencingKinds(rt.fw, &rt.store);
     rt.store.registry = options.registry;
     rt.store.framework = &rt.fw;
+    // An empty sequence beeps on load through the saver's own beeper.
+    rt.store.hooks.beep = [](void* context) { ackBeep(*static_cast<SaverRuntime*>(context)); };
+    rt.store.hooks.beepContext = &rt;
     rt.block = &rt.ownBlock;
     rt.fw.soundBlock = rt.block;
     rt.ownBlock.blockSize = kSoundSyncBlockSize;
@@ -58,7 +61,13 @@ void writeExceptionValue(SaverRuntime& rt, const std::string& text) {
 
 std::string drawingBreadcrumb(const SaverRuntime& rt) {
     std::string name = blockText(rt.block->displayName, sizeof rt.block->displayName);
+    if (name.empty())
+        name = rt.store.display.name;
     return name + "." + rt.stageText;
+}
+
+void noteFault(SaverRuntime& rt) {
+    detachShrunkMapping(rt.sync.mapping);
 }
 
 void ackBeep(SaverRuntime& rt) {

@@ -16,7 +16,7 @@ constexpr uint32_t kSettledMoves = 4;     // moves tolerated afterwards
 bool handleMouseMove(SaverRuntime& rt) {
     if (rt.mouseIgnored.load())
         return true;
-    if (!rt.modeChanged) {
+    if (!rt.modeChanged.load()) {
         rt.closeRequested = true;
         return false;
     }

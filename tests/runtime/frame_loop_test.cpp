@@ -2,9 +2,13 @@
 // virtual clock and the palette stepped in lock-step.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <stdexcept>
 
+#include "framework/sound_sync.h"
 #include "palette/palette_engine.h"
+#include "platform/shm.h"
 #include "runtime/draw_thread.h"
 #include "runtime/frame_requests.h"
 #include "runtime_fixture.h"
@@ -185,12 +189,14 @@ TEST_F(FrameLoop, SnapshotsAreSavedAsNumberedCapturesAndDrawingGoesOn) {
     EXPECT_EQ(before->source[kDurationSlot], 2) << "only the copies are fixed";
     EXPECT_EQ(rt->fw.kindActive[kModuleCyclic], 1u);
     EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "Capture #0")));
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);  // the request is seen taken
+    advanceClock(rt->clock, 1000);
     rt->block->snapshotRequest = 1;
     ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
     EXPECT_TRUE(std::filesystem::exists(displayFilePath(rt->store, "Capture #1")));
     EXPECT_EQ(rt->snapshotCount.load(), 2u);
     EXPECT_EQ(registry.setting("Active"), "[D] Cyclic") << "a capture does not become active";
-    EXPECT_EQ(scripted.drawCalls.load(), 2) << "the running picture carries on";
+    EXPECT_EQ(scripted.drawCalls.load(), 3) << "the running picture carries on";
 
     // The capture holds every control at its current value, on "Set".
     closeAllInstances(*rt, "Close.");
@@ -200,6 +206,139 @@ TEST_F(FrameLoop, SnapshotsAreSavedAsNumberedCapturesAndDrawingGoesOn) {
     EXPECT_EQ(loaded->source[kDurationSlot], 0);
     initAllInstances(*rt);
     endDrawing(*rt);
+}
+
+// A snapshot is taken once each time the flag is raised and at most once a second, however a
+// peer keeps raising it; a request within that second waits for its end.
+TEST_F(FrameLoop, SnapshotRequestsAreTakenOncePerRaiseAndAtMostOnceASecond) {
+    struct Case {
+        const char* what;
+        bool (*raiseBefore)(int frame);  // whether the peer sets the flag before that frame
+        uint32_t snapshots;              // over 300 frames of at least 10 ms (3 s)
+    } cases[] = {
+        {"set once", [](int f) { return f == 0; }, 1},
+        {"kept set", [](int) { return true; }, 1},
+        {"set on every other frame", [](int f) { return f % 2 == 0; }, 3},
+        {"set every second", [](int f) { return f % 100 == 0; }, 3},
+        {"set twice within a second", [](int f) { return f == 0 || f == 30; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt->snapshotCount = 0;
+        rt->block->snapshotRequest = 0;
+        start();
+        for (int f = 0; f < 300; ++f) {
+            if (c.raiseBefore(f))
+                rt->block->snapshotRequest = 1;
+            ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+        }
+        EXPECT_EQ(rt->snapshotCount.load(), c.snapshots);
+        endDrawing(*rt);
+        for (const std::string& name : listDisplayNames(rt->store))
+            if (name.rfind("Capture #", 0) == 0)
+                deleteDisplay(rt->store, name);
+    }
+}
+
+// The saved SlowCPU and AutoGain reach the block, where the peer and the sound sources read them;
+// without a settings key the 1s stand.
+TEST_F(FrameLoop, SavedSlowCpuAndAutoGainReachTheBlock) {
+    struct Case {
+        const char* what;
+        bool registry;
+        int32_t slowCpu, autoGain;  // stored; -1: not stored
+        uint32_t blockSlowCpu, blockAutoGain;
+    } cases[] = {
+        {"both off", true, 0, 0, 0, 0},
+        {"SlowCPU off", true, 0, -1, 0, 1},
+        {"nothing stored", true, -1, -1, 1, 1},
+        {"no registry", false, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRegistry home;
+        if (c.slowCpu >= 0)
+            home.setSetting("SlowCPU", c.slowCpu);
+        if (c.autoGain >= 0)
+            home.setSetting("AutoGain", c.autoGain);
+        rt->options.registry = c.registry ? &home.reg : nullptr;
+        rt->store.registry = rt->options.registry;
+        startDrawing(*rt);
+        EXPECT_EQ(rt->block->slowCpu.get(), c.blockSlowCpu);
+        EXPECT_EQ(rt->block->autoGain.get(), c.blockAutoGain);
+        EXPECT_EQ(rt->block->moduleSoundEnabled.get(), 1u);
+        // A display switch reads the settings again and hands them on again.
+        rt->block->slowCpu = 7;
+        switchDisplay(*rt, "[D] Cyclic");
+        EXPECT_EQ(rt->block->slowCpu.get(), c.blockSlowCpu);
+        endDrawing(*rt);
+    }
+}
+
+// The store's beep for an empty sequence is the saver's own.
+TEST_F(FrameLoop, AnEmptySequenceBeepsThroughTheSaversBeeper) {
+    start();
+    endDrawing(*rt);
+    freeAllModuleLists(rt->fw);
+    addModuleInstance(rt->fw, kModuleSequencer);
+    ASSERT_TRUE(saveDisplay(rt->store, "Empty Show"));
+    freeAllModuleLists(rt->fw);
+    gBeeps = 0;
+    EXPECT_EQ(loadDisplay(rt->store, "Empty Show"), 1);
+    EXPECT_EQ(gBeeps, 1);
+    freeAllModuleLists(rt->fw);
+}
+
+// A box up when the screen is filled black (ClearFirst, a display switch, the Delete key's
+// restart) is drawn again where it stood by the next frame, not left as a black hole that still
+// counts as shown.
+TEST_F(FrameLoop, ABoxCoveredByAClearIsDrawnAgain) {
+    initSurface(rt->surface, 640, 480);
+    rt->overlays.namePinned.store(true);
+    start();
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    const OverlayBox box = rt->fw.overlays[kNameBox];
+    ASSERT_TRUE(box.shown);
+    auto boxPixels = [&] {
+        std::vector<uint8_t> out;
+        for (int32_t y = box.top; y < box.bottom; ++y)
+            for (int32_t x = box.left; x < box.right; ++x)
+                out.push_back(rt->surface.pixels[size_t(y) * 640 + size_t(x)]);
+        return out;
+    };
+    const std::vector<uint8_t> drawn = boxPixels();
+    fillClientBlack(*rt);
+    ASSERT_NE(boxPixels(), drawn);
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(boxPixels(), drawn);
+    endDrawing(*rt);
+}
+
+// A process that truncates the shared block under the saver: the fault ends drawing with its
+// breadcrumb, and the saver carries on with a private copy until its window closes cleanly.
+TEST_F(FrameLoop, ABlockThatShrinksUnderTheSaverEndsDrawingCleanly) {
+    const std::string name = "VivixShrinkTest" + std::to_string(getpid());
+    rt->options.sharedBlock = true;
+    rt->options.mappingName = name;
+    rt->options.eventName = name + "Event";
+    create();
+    static int peerFd = -1;
+    SharedMapping peer;
+    ASSERT_TRUE(openSharedMapping(name.c_str(), kSoundSyncBlockSize, peer, nullptr));
+    peerFd = peer.fd;
+    registry.setSetting("Exception", 0);
+    scripted.onDraw = [] { ASSERT_EQ(ftruncate(peerFd, 0), 0); };
+    EXPECT_EQ(runDrawing(*rt, nullptr, 5), 0u);
+    EXPECT_EQ(registry.setting("Exception").rfind("[D] Cyclic.", 0), 0u)
+        << registry.setting("Exception");
+    EXPECT_FALSE(rt->fw.running.load());
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    EXPECT_TRUE(rt->sync.mapping.detached);
+    destroySaverWindow(frame);  // the counters go down in the private copy
+    EXPECT_FALSE(rt->blockOpen);
+    closeSharedMapping(peer);
+    removeSharedMapping(name.c_str());
+    removeSharedEvent((name + "Event").c_str());
 }
 
 TEST_F(FrameLoop, DurationModShiftsDurationsAtStart) {
