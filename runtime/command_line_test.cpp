@@ -1,5 +1,7 @@
 #include "runtime/command_line_test.h"
 
+#include <cstdio>
+
 #include "framework/module_lists.h"
 #include "platform/files.h"
 #include "runtime/saver_runtime.h"
@@ -26,8 +28,13 @@ bool beginCommandLineTest(SaverRuntime& rt, const std::string& displayFile,
     // A path with a blank reaches us split in two words: the second one, when it names a file,
     // stands for the display.
     const std::string file = isPlainFile(extraWord) ? extraWord : displayFile;
-    if (!isPlainFile(file))
+    if (!isPlainFile(file)) {
+        // Said rather than passed over in silence: the user asked for a display.
+        if (!displayFile.empty())
+            std::fprintf(stderr, "vivix: no display file \"%s\"; the active display plays\n",
+                         (extraWord.empty() ? displayFile : displayFile + " " + extraWord).c_str());
         return false;
+    }
     rt.savedActiveName.clear();
     readSettingsString(store, "Active", rt.savedActiveName);
     bool testRun = false;

@@ -9,11 +9,15 @@
 #include <memory>
 
 #include "framework/module_kind.h"
+#include "framework/module_lists.h"
+#include "modules/builtin_kinds.h"
 #include "platform/files.h"
 #include "platform/surface/image_file.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
+#include "sequencing/sequencing_kinds.h"
 #include "store/display_file.h"
+#include "store/display_load.h"
 #include "store/saved_displays.h"
 #include "store/settings_key.h"
 
@@ -63,14 +67,35 @@ std::string userDisplayFolder(Registry* userRegistry) {
     return storedDisplaysFolder(user);
 }
 
+// A display argument that names a file rather than a saved display.
+bool isPathArgument(const std::string& display) {
+    return endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos;
+}
+
 // The file behind a display argument: a path as given, or a saved display's file in the user's
 // saved-displays folder.
 std::string displaySourcePath(const std::string& display, const std::string& userFolder) {
-    if (endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos)
+    if (isPathArgument(display))
         return display;
     if (userFolder.empty())
         return "";
     return joinPath(userFolder, makeSafeDisplayName(display) + kDisplayFileExtension);
+}
+
+// The kind of a default display name ("[D] Bezier"), kModuleRandom for "[R] Saved Sound
+// Settings", -1 for any other name; without regard to case.
+int32_t defaultDisplayKind(const std::string& name) {
+    if (sameNameNoCase(name, kRandomDisplayName))
+        return kModuleRandom;
+    for (int32_t k = kModuleBezier; k <= kModuleCube; ++k)
+        if (sameNameNoCase(name, std::string("[D] ") + moduleKindName(k)))
+            return k;
+    return -1;
+}
+
+std::string defaultDisplayName(int32_t kind) {
+    return kind == kModuleRandom ? std::string(kRandomDisplayName)
+                                 : std::string("[D] ") + moduleKindName(kind);
 }
 
 // A private registry and saved-displays folder holding a copy of one display file, beside copies
@@ -84,29 +109,13 @@ struct RenderStore {
         if (!folder.empty())
             std::filesystem::remove_all(folder);
     }
-    bool prepare(const std::string& source, const std::string& userFolder, std::string& error) {
+    bool prepare(const std::string& display, const std::string& userFolder, std::string& error) {
         char pattern[] = "/tmp/vivix-render-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             error = "cannot make a temporary folder";
             return false;
         }
         folder = pattern;
-        std::string base = std::filesystem::path(source).filename().string();
-        if (endsWithNoCase(base, ".vvx"))
-            base.resize(base.size() - 4);
-        name = makeSafeDisplayName(base);
-        if (!isPlainFile(source) ||
-            !copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
-            error = "no display file \"" + source + "\"";
-            return false;
-        }
-        if (!userFolder.empty()) {
-            for (const std::string& file : findFiles(userFolder, "*.VVX", FindKind::files)) {
-                const std::string target = joinPath(folder, file);
-                if (!fileExists(target))
-                    copyFile(joinPath(userFolder, file), target, true);
-            }
-        }
         if (openRegistry(registry, joinPath(folder, "registry.sqlite")) != kRegOk) {
             error = "cannot open a temporary registry";
             return false;
@@ -115,10 +124,78 @@ struct RenderStore {
         s.registry = &registry;
         initSettingsKey(s);
         writeSettingsString(s, "VivixSav", folder);
-        return true;
+        if (!userFolder.empty()) {
+            for (const std::string& file : findFiles(userFolder, "*.VVX", FindKind::files))
+                copyFile(joinPath(userFolder, file), joinPath(folder, file), true);
+        }
+        const std::string source = displaySourcePath(display, userFolder);
+        if (isPathArgument(display)) {
+            std::string base = std::filesystem::path(source).filename().string();
+            if (endsWithNoCase(base, ".vvx"))
+                base.resize(base.size() - 4);
+            name = makeSafeDisplayName(base);
+            if (!isPlainFile(source) ||
+                !copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
+                error = "no display file \"" + source + "\"";
+                return false;
+            }
+            return true;
+        }
+        name = makeSafeDisplayName(display);
+        if (isPlainFile(joinPath(folder, name + kDisplayFileExtension)))
+            return true;
+        // A default display that the user's first start has not made (yet): made here as the
+        // first start makes it, in the private folder only (see docs/DEVIATIONS.md, "Rendering
+        // the default displays").
+        const int32_t kind = defaultDisplayKind(display);
+        if (kind < 0) {
+            error = source.empty() ? "no registry to find the display \"" + display + "\" in"
+                                   : "no display file \"" + source + "\"";
+            return false;
+        }
+        name = defaultDisplayName(kind);
+        if (isPlainFile(joinPath(folder, name + kDisplayFileExtension)))
+            return true;
+        return makeDefaultDisplays(s, kind, error);
+    }
+    // With no saved display at all, every default display, as the first start makes them (a
+    // Random display then has them to choose from); else the one asked for.
+    bool makeDefaultDisplays(Store& s, int32_t kind, std::string& error) {
+        Framework fw;
+        registerBuiltinKinds(fw);
+        registerSequencingKinds(fw, &s);
+        s.framework = &fw;
+        if (!isBuiltinKindAvailable(fw, kind)) {
+            error = "the display \"" + name + "\" cannot be made: the " + moduleKindName(kind) +
+                    " module is not in this build";
+            return false;
+        }
+        std::vector<int32_t> kinds{kind};
+        if (countDisplays(s) == 0) {
+            kinds.clear();
+            for (int32_t k = kModuleBezier; k <= kModuleCube; ++k)
+                kinds.push_back(k);
+            kinds.push_back(kModuleRandom);
+        }
+        bool made = true;
+        for (int32_t k : kinds)
+            if (isBuiltinKindAvailable(fw, k))
+                made = createDefaultDisplay(s, k, defaultDisplayName(k)) && made;
+        freeAllModuleLists(fw);
+        if (!made)
+            error = "cannot make the default displays";
+        return made;
     }
     static bool isPlainFile(const std::string& p) { return fileExists(p) && !isFolder(p); }
 };
+
+// The picture of a run as BMP or PNG, by the extension of `path`.
+bool writePicture(const std::string& path, const std::vector<uint8_t>& pixels, int32_t width,
+                  int32_t height, const std::array<Rgb, kSlotCount>& colours) {
+    const PictureRows rows{pixels.data(), width, height, ptrdiff_t(width)};
+    return endsWithNoCase(path, ".png") ? writePng8(path, rows, colours)
+                                        : writeBmp8(path, rows, colours);
+}
 
 }  // namespace
 
@@ -138,9 +215,9 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
         if (a == "--kind") {
             if (!value(v))
                 return false;
-            req.kind = moduleIdFromName(v.c_str());
+            req.kind = renderableKind(v);
             if (req.kind < 0) {
-                error = "unknown module kind \"" + v + "\"";
+                error = "unknown module kind \"" + v + "\" (vivix --list-kinds lists them)";
                 return false;
             }
         } else if (a == "--set") {
@@ -193,20 +270,29 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
         error = "--render needs --out FILE.bmp or FILE.png";
         return false;
     }
+    if (!endsWithNoCase(req.out, ".bmp") && !endsWithNoCase(req.out, ".png")) {
+        error = "--out writes BMP or PNG files: \"" + req.out + "\" ends in neither .bmp nor .png";
+        return false;
+    }
     return true;
+}
+
+int32_t renderableKind(const std::string& name) {
+    Framework fw;
+    registerBuiltinKinds(fw);
+    for (int32_t k = 0; k < kModuleKindCount; ++k)
+        if (isBuiltinKindAvailable(fw, k) && sameNameNoCase(name, moduleKindName(k)))
+            return k;
+    return -1;
 }
 
 RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     RenderResult result;
     RenderStore displayStore;
     if (!req.display.empty()) {
+        // Without a registry a saved name can still be a default display.
         const std::string userFolder = userDisplayFolder(userRegistry);
-        const std::string source = displaySourcePath(req.display, userFolder);
-        if (source.empty()) {
-            result.error = "no registry to find the display \"" + req.display + "\" in";
-            return result;
-        }
-        if (!displayStore.prepare(source, userFolder, result.error))
+        if (!displayStore.prepare(req.display, userFolder, result.error))
             return result;
     }
     // The record is large (a whole surface and front buffer): keep it off the stack.
@@ -215,6 +301,7 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     options.sharedBlock = false;
     options.paletteThread = false;
     options.adjustPriorities = false;
+    options.keepLastFrame = true;
     options.renderKind = req.kind;
     options.renderSets = req.sets;
     if (!req.display.empty()) {
@@ -230,19 +317,21 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
         finishSaverRuntime(*rt);
         return result;
     }
-    // Black is judged by the colour shown: animated entries may be black at the moment too.
-    const std::array<Rgb, kSlotCount> colours = snapshotPalette(rt->surface);
+    // The last frame as it was drawn, before the instances closed (a close may erase). Black is
+    // judged by the colour shown: animated entries may be black at the moment too.
+    const std::vector<uint8_t>& pixels = rt->lastFramePixels;
+    const std::array<Rgb, kSlotCount>& colours = rt->lastFrameColours;
     std::array<bool, kSlotCount> seen{};
     size_t nonBlack = 0;
-    for (uint8_t p : rt->surface.pixels) {
+    for (uint8_t p : pixels) {
         seen[p] = true;
         nonBlack += !(colours[p] == Rgb{0, 0, 0});
     }
     for (bool s : seen)
         result.distinctSlots += s;
-    if (!rt->surface.pixels.empty())
-        result.nonBlackShare = double(nonBlack) / double(rt->surface.pixels.size());
-    if (!writeSurfaceFile(req.out, rt->surface))
+    if (!pixels.empty())
+        result.nonBlackShare = double(nonBlack) / double(pixels.size());
+    if (!writePicture(req.out, pixels, rt->surface.width, rt->surface.height, colours))
         result.error = "cannot write \"" + req.out + "\"";
     else
         result.ok = true;
@@ -264,8 +353,10 @@ int runRenderCommand(const std::vector<std::string>& args, FILE* out, FILE* err)
         std::fprintf(err, "vivix --render: %s\n", error.c_str());
         return 2;
     }
+    // The user's registry is only read, and not made when there is none (a fresh home).
     Registry user;
-    const bool haveUser = req.display.empty() ? false : openDefaultRegistry(user) == kRegOk;
+    const bool haveUser = !req.display.empty() && fileExists(defaultRegistryPath()) &&
+                          openDefaultRegistry(user) == kRegOk;
     const RenderResult r = renderHeadless(req, haveUser ? &user : nullptr);
     if (!r.ok) {
         std::fprintf(err, "vivix --render: %s\n", r.error.c_str());

@@ -27,6 +27,10 @@ struct RenderRequest {
     std::string out;           // --out FILE.bmp|.png
 };
 
+// The built-in kind --kind NAME names (any case), or -1 for a name that is no kind of this
+// build. Any thread.
+int32_t renderableKind(const std::string& name);
+
 // Parses the arguments after --render. False with `error` for a usage error.
 bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, std::string& error);
 
@@ -38,9 +42,11 @@ struct RenderResult {
     double nonBlackShare = 0.0;  // share of pixels whose colour is not black
 };
 
-// Plays the request and writes the file. A saved display is looked up through the user's
-// registry (`userRegistry`, may be null for files given by path) and copied aside first, so that
-// the run never changes the user's settings or displays. Any thread (it starts none).
+// Plays the request and writes the last frame as it was drawn. A saved display is looked up
+// through the user's registry (`userRegistry`, may be null for files given by path) and copied
+// aside first, so that the run never changes the user's settings or displays; a default display
+// the user has no file of is made aside as the first start makes it. Any thread (it starts
+// none).
 RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry = nullptr);
 
 // The one line --render prints: "frames N, slots S, non-black P%".

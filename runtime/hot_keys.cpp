@@ -97,10 +97,14 @@ bool handleHotKey(SaverRuntime& rt, SaverFrame& frame, const Message& m) {
         case vkChar('W'):
             rt.wallpaperKey.store(true);
             return true;
+        // The main-row + (=) and - count as the keypad's: many keyboards have no keypad (see
+        // docs/DEVIATIONS.md, "Speed keys").
         case kVkAdd:
+        case kVkOemPlus:
             rt.speedThrottle.fetch_add(1);
             return true;
         case kVkSubtract:
+        case kVkOemMinus:
             if (rt.speedThrottle.load() > 0)
                 rt.speedThrottle.fetch_sub(1);
             return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/program_version.h"
 #include "platform/registry.h"
 #include "platform/registry_tool.h"
 #include "platform/window/command_line.h"
@@ -13,6 +14,7 @@
 #include "platform/worker_thread.h"
 #include "runtime/draw_thread.h"
 #include "runtime/headless_render.h"
+#include "runtime/kind_listing.h"
 #include "runtime/saver_proc.h"
 #include "runtime/saver_runtime.h"
 
@@ -86,12 +88,20 @@ int main(int argc, char** argv) {
             return 0;
         case CommandMode::Render:
             return runRenderCommand(cl.passThrough, stdout, stderr);
+        case CommandMode::ListKinds:
+            return listKindsCommand(stdout);
+        case CommandMode::ListControls:
+            return listControlsCommand(cl.passThrough.at(0), stdout, stderr);
+        case CommandMode::Version:
+            std::printf("vivix %s\n", formatProgramVersion(releaseProgramVersion()).c_str());
+            return 0;
         case CommandMode::Registry:
             return runRegistry(cl.passThrough);
         case CommandMode::Run:
             break;
         case CommandMode::Root:
-            options.parentWindow = rootTargetWindow(std::getenv("XSCREENSAVER_WINDOW"));
+            options.parentWindow =
+                rootTargetWindow(std::getenv("XSCREENSAVER_WINDOW"), &options.parentWindowHex);
             if (options.parentWindow != 0) {
                 options.mode = FrameMode::Child;
                 options.ignoreInput = true;  // the host ends us with SIGTERM
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
         case CommandMode::Preview:
             options.mode = FrameMode::Child;
             options.parentWindow = cl.windowId;
+            options.parentWindowHex = cl.windowIdHex;
             options.ignoreInput = true;
             break;
         case CommandMode::Window:

@@ -48,7 +48,7 @@ CommandLine fail(std::string why) {
 
 }  // namespace
 
-bool parseWindowId(const std::string& text, uint64_t& id) {
+bool parseWindowId(const std::string& text, uint64_t& id, bool* isHex) {
     if (text.empty() || text[0] == '-' || text[0] == '+' ||
         std::isspace(static_cast<unsigned char>(text[0])))
         return false;
@@ -59,12 +59,14 @@ bool parseWindowId(const std::string& text, uint64_t& id) {
     if (errno != 0 || end == text.c_str() || *end != '\0' || v == 0)
         return false;
     id = v;
+    if (isHex != nullptr)
+        *isHex = hex;
     return true;
 }
 
-uint64_t rootTargetWindow(const char* xscreensaverWindow) {
+uint64_t rootTargetWindow(const char* xscreensaverWindow, bool* hex) {
     uint64_t id = 0;
-    if (xscreensaverWindow && parseWindowId(xscreensaverWindow, id))
+    if (xscreensaverWindow && parseWindowId(xscreensaverWindow, id, hex))
         return id;
     return 0;
 }
@@ -91,7 +93,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return fail("unexpected argument \"" + args[next] + "\"");
         CommandLine r;
         r.mode = mode;
-        if (!parseWindowId(text, r.windowId))
+        if (!parseWindowId(text, r.windowId, &r.windowIdHex))
             return fail("\"" + text + "\" is not a window id");
         return r;
     };
@@ -130,12 +132,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         return takeId(CommandMode::Preview, "/L");
     if (name == "window-id")
         return takeId(CommandMode::WindowId, "-window-id");
-    if (name == "root" || name == "window" || name == "help" || name == "h" || name == "?") {
+    if (name == "root" || name == "window" || name == "help" || name == "h" || name == "?" ||
+        name == "version" || name == "list-kinds") {
         if (args.size() > 1)
             return fail("unexpected argument \"" + args[1] + "\"");
-        c.mode = name == "root"     ? CommandMode::Root
-                 : name == "window" ? CommandMode::Window
-                                    : CommandMode::Help;
+        c.mode = name == "root"         ? CommandMode::Root
+                 : name == "window"     ? CommandMode::Window
+                 : name == "version"    ? CommandMode::Version
+                 : name == "list-kinds" ? CommandMode::ListKinds
+                                        : CommandMode::Help;
+        return c;
+    }
+    if (name == "list-controls") {
+        if (args.size() < 2)
+            return fail("--list-controls needs a module kind");
+        if (args.size() > 2)
+            return fail("unexpected argument \"" + args[2] + "\"");
+        c.mode = CommandMode::ListControls;
+        c.passThrough = rest(1);
         return c;
     }
     if (name == "render" || name == "registry") {
@@ -151,7 +165,10 @@ std::string usageText() {
            "\n"
            "Screen-saver modes (switches ignore case; '-' may stand for '/'):\n"
            "  (no arguments)      open the configuration program\n"
-           "  /S [FILE]           run the saver full screen; FILE is a display file to play once\n"
+           "  /S [FILE]           run the saver full screen until it is closed; with FILE, a\n"
+           "                      display file, that display plays instead of the active one\n"
+           "                      (a FILE that does not exist is reported and the active\n"
+           "                      display plays)\n"
            "  /C[:ID]             open the configuration program\n"
            "  /P ID, /P<ID>       preview inside the window ID\n"
            "  /L ID               the same as /P\n"
@@ -169,7 +186,11 @@ std::string usageText() {
            "                      play a saved display (a name or a .VVX file), or one\n"
            "                      instance of a built-in kind, headless on a virtual clock and\n"
            "                      write the last frame; the same arguments give the same file\n"
+           "  --list-kinds        list the module kinds --kind takes (any case)\n"
+           "  --list-controls KIND\n"
+           "                      list a kind's controls: names, ranges and defaults\n"
            "  --registry ...      print and edit the settings store\n"
+           "  --version           print the version\n"
            "  --help              show this text\n";
 }
 

@@ -1,7 +1,12 @@
 #include "platform/window/saver_window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/window/frame_backend.h"
@@ -37,6 +42,30 @@ void fireTimers(SaverFrame& f, uint64_t now) {
     }
 }
 
+// The descriptor named by VIVIX_PRESENTED_FD, which hears when the first drawn frame is up
+// (test harnesses and session scripts wait on it instead of guessing a time); -1 for none. It is
+// kept from programs the saver starts.
+int presentedNoticeFd() {
+    const char* text = std::getenv("VIVIX_PRESENTED_FD");
+    if (text == nullptr || *text == 0)
+        return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(text, &end, 10);
+    if (*end != 0 || fd < 0 || fd > INT32_MAX || fcntl(int(fd), F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return int(fd);
+}
+
+// After a present: the first one that showed a drawn frame writes "presented" and closes.
+void noticePresented(SaverFrame& f) {
+    if (f.presentedFd < 0 || !f.presenter.haveFrame)
+        return;
+    static const char kLine[] = "presented\n";
+    (void)!write(f.presentedFd, kLine, sizeof kLine - 1);
+    close(f.presentedFd);
+    f.presentedFd = -1;
+}
+
 // SIGTERM or the loss of the parent: the procedure sees a forced Close, then the window goes.
 void endForced(SaverFrame& f) {
     Message close = makeMessage(MessageKind::Close);
@@ -48,6 +77,12 @@ void endForced(SaverFrame& f) {
 }
 
 }  // namespace
+
+std::string windowIdText(uint64_t id, bool hex) {
+    char text[32];
+    std::snprintf(text, sizeof text, hex ? "0x%llx" : "%llu", static_cast<unsigned long long>(id));
+    return text;
+}
 
 bool openSaverFrame(SaverFrame& f, const FrameOptions& options, std::string& error) {
     f.options = options;
@@ -160,6 +195,7 @@ void invalidateFrame(SaverFrame& f) {
 int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
     f.proc = proc;
     f.procContext = context;
+    f.presentedFd = presentedNoticeFd();
     f.quit = false;
     f.exitCode = 0;
     Message create = makeMessage(MessageKind::Create);
@@ -192,6 +228,7 @@ int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
             if (updatePresenter(f.presenter, *f.surface, *f.front) || f.presentPending) {
                 f.presentPending = false;
                 f.backend->present(f);
+                noticePresented(f);
             }
             nextPresent = now + std::max<uint32_t>(f.refreshMs, 1);
         }

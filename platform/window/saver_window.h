@@ -26,6 +26,7 @@ enum class FrameMode : uint8_t {
 struct FrameOptions {
     FrameMode mode = FrameMode::FullScreen;
     uint64_t parentWindow = 0;
+    bool parentWindowHex = false;  // the id was given in hexadecimal: messages show it so
     int32_t width = 640;
     int32_t height = 480;
     // Input does not end the saver (the preview inside a parent window, or a host that ends us).
@@ -63,12 +64,16 @@ struct SaverFrame {
     bool mouseOriginKnown = false;
     int32_t mouseX = 0, mouseY = 0;
     bool presentPending = false;  // the window was exposed: show the picture again
+    int presentedFd = -1;         // VIVIX_PRESENTED_FD until the first drawn frame is shown
     std::vector<FrameTimer> timers;
     std::mutex postLock;
     std::deque<Message> posted;
     const FrameBackendOps* backend = nullptr;
     void* backendState = nullptr;
 };
+
+// A window id for messages, as the user gave it: "0x2a00007" or "44040199". Any thread.
+std::string windowIdText(uint64_t id, bool hex);
 
 // Mouse travel from the first position seen beyond which the default procedure ends the saver.
 constexpr int32_t kMouseWakeDistance = 3;
@@ -78,8 +83,10 @@ constexpr int32_t kMouseWakeDistance = 3;
 bool openSaverFrame(SaverFrame& f, const FrameOptions& options, std::string& error);
 
 // Runs the message loop: Create, EraseBackground, then every event, timer and posted message;
-// shows the surface whenever it or its palette changed, at most once per refresh. Returns the
-// exit code (0 after a normal end, 1 when Create failed). Window thread.
+// shows the surface whenever it or its palette changed, at most once per refresh. When the
+// environment variable VIVIX_PRESENTED_FD names an open descriptor, the line "presented" is
+// written to it (and it is closed) once the first drawn frame has been shown. Returns the exit
+// code (0 after a normal end, 1 when Create failed). Window thread.
 int runSaverFrame(SaverFrame& f, WindowProc proc, void* context);
 
 // Destroys the window and shuts SDL down. Window thread, after runSaverFrame.

@@ -60,6 +60,7 @@ constexpr KeyCode kKeyTable[] = {
     {SDLK_SCROLLLOCK, kVkScroll, 0},
     {SDLK_SEMICOLON, kVkOem1, 0},
     {SDLK_EQUALS, kVkOemPlus, 0},
+    {SDLK_PLUS, kVkOemPlus, 0},  // layouts with an unshifted '+' key
     {SDLK_COMMA, kVkOemComma, 0},
     {SDLK_MINUS, kVkOemMinus, 0},
     {SDLK_PERIOD, kVkOemPeriod, 0},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/window/frame_backend.h"
@@ -81,6 +82,30 @@ void avoidSessionBusLaunch() {
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 0);
 }
 
+// SDL falls back to drivers that draw nowhere when no display server answers; a saver would
+// then run unseen until killed. They are taken only when SDL_VIDEODRIVER names them (see
+// docs/DEVIATIONS.md, "No X display").
+bool drawsNowhereUnasked(const char* driver) {
+    if (driver == nullptr ||
+        (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr)
+        return true;
+    // The variable may list several drivers, separated by commas.
+    const std::string list = asked;
+    const size_t n = std::strlen(driver);
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end - at == n && SDL_strncasecmp(list.c_str() + at, driver, n) == 0)
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 bool openSdl(SaverFrame& f, std::string& error) {
     avoidSessionBusLaunch();
     // The frame watches SIGTERM itself; SDL must not turn it into a quit event of its own.
@@ -93,6 +118,13 @@ bool openSdl(SaverFrame& f, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    if (drawsNowhereUnasked(SDL_GetCurrentVideoDriver())) {
+        error = "cannot open the X display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
         return false;
     }
     auto* s = new SdlFrame;

@@ -63,7 +63,7 @@ bool openChild(SaverFrame& f, std::string& error) {
     s->parent = Window(f.options.parentWindow);
     XWindowAttributes pa;
     if (!XGetWindowAttributes(s->display, s->parent, &pa)) {
-        error = "no window " + std::to_string(f.options.parentWindow);
+        error = "no window " + windowIdText(f.options.parentWindow, f.options.parentWindowHex);
         closeChild(f);
         return false;
     }
@@ -91,7 +91,7 @@ bool openChild(SaverFrame& f, std::string& error) {
     XSync(s->display, False);
     // The parent may already be gone again by now.
     if (!XGetWindowAttributes(s->display, s->parent, &pa)) {
-        error = "no window " + std::to_string(f.options.parentWindow);
+        error = "no window " + windowIdText(f.options.parentWindow, f.options.parentWindowHex);
         closeChild(f);
         return false;
     }

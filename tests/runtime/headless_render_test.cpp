@@ -61,6 +61,10 @@ TEST(HeadlessRender, ArgumentsAreChecked) {
         {{"Mine", "--kind", "Bezier", "--out", "x.png"}, "not both"},
         {{"--kind", "Bezier"}, "needs --out"},
         {{"--kind", "Nothing", "--out", "x.png"}, "unknown module kind"},
+        {{"--kind", "bEZIER", "--out", "x.PNG"}, nullptr},  // kinds and extensions: any case
+        {{"--kind", "Random", "--out", "x.png"}, "unknown module kind"},  // no --kind to draw
+        {{"--kind", "Bezier", "--out", "x.jpg"}, "neither .bmp nor .png"},
+        {{"--kind", "Bezier", "--out", "png"}, "neither .bmp nor .png"},
         {{"--kind", "Bezier", "--size", "80", "--out", "x.png"}, "--size"},
         {{"--kind", "Bezier", "--size", "0x60", "--out", "x.png"}, "--size"},
         {{"--kind", "Bezier", "--frames", "0", "--out", "x.png"}, "--frames"},
@@ -152,6 +156,49 @@ TEST(HeadlessRender, RunsDrawAndReportWhatTheyDrew) {
     req.sets.clear();
     req.out = dir.path + "/missing-folder/x.png";
     EXPECT_FALSE(renderHeadless(req).ok);
+}
+
+// The file shows the last frame as it was drawn: a Bezier whose trail is shorter than its
+// Trail Length of 100 erases the trail when it closes, which must not blank the picture.
+TEST(HeadlessRender, ThePictureIsTakenBeforeTheInstancesClose) {
+    TempFolder dir;
+    RenderRequest req;
+    req.kind = kModuleBezier;
+    req.sets = {{"Trail Length", 20}};
+    req.width = 160;
+    req.height = 120;
+    req.frames = 150;
+    req.out = dir.path + "/trail.bmp";
+    const RenderResult r = renderHeadless(req);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GT(r.distinctSlots, 5);
+    EXPECT_GT(r.nonBlackShare, 0.0);
+}
+
+// In a fresh home the default displays are played as the first start would make them, and the
+// home stays untouched; other names still fail.
+TEST(HeadlessRender, DefaultDisplaysPlayInAFreshHome) {
+    TempFolder home, dir;
+    const test::ScopedEnv h("HOME", home.path.c_str());
+    const test::ScopedEnv c("XDG_CONFIG_HOME", (home.path + "/config").c_str());
+    const test::ScopedEnv d("XDG_DATA_HOME", (home.path + "/data").c_str());
+    struct Case {
+        const char* display;
+        int status;
+    } cases[] = {
+        {"[D] Bezier", 0},    {"[d] vortex", 0}, {"[R] Saved Sound Settings", 0},
+        {"[D] Sequencer", 1},  // no default display of that name
+        {"Mine", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.display);
+        std::string out;
+        const int status = run(vivixPath() + " --render '" + std::string(k.display) +
+                                   "' --size 160x120 --frames 120 --out " + dir.path + "/d.png",
+                               out);
+        EXPECT_EQ(status, k.status) << out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.path)) << "nothing is written into the home";
 }
 
 // A Random display plays the user's other saved displays, as the saver would.

@@ -38,6 +38,12 @@ TEST(CommandLine, ModesTable) {
         {{"/?"}, CommandMode::Help, 0, ""},
         {{"--render"}, CommandMode::Render, 0, ""},
         {{"--registry"}, CommandMode::Registry, 0, ""},
+        {{"--list-kinds"}, CommandMode::ListKinds, 0, ""},
+        {{"--list-controls", "bezier"}, CommandMode::ListControls, 0, ""},
+        {{"--version"}, CommandMode::Version, 0, ""},
+        {{"--list-controls"}, CommandMode::Error, 0, ""},
+        {{"--list-controls", "Bezier", "Star"}, CommandMode::Error, 0, ""},
+        {{"--version", "x"}, CommandMode::Error, 0, ""},
         // Malformed or unknown: the caller prints the usage and exits with status 2.
         {{"/X"}, CommandMode::Error, 0, ""},
         {{"hello"}, CommandMode::Error, 0, ""},
@@ -84,6 +90,17 @@ TEST(CommandLine, RunKeepsBothWordsAndToolsKeepTheirArguments) {
               std::vector<std::string>{"list"});
 }
 
+TEST(CommandLine, WindowIdsKeepTheirNotation) {
+    bool hex = false;
+    CommandLine byHex = parseCommandLine({"-window-id", "0x2A00007"});
+    EXPECT_TRUE(byHex.windowIdHex);
+    EXPECT_FALSE(parseCommandLine({"-window-id", "44040199"}).windowIdHex);
+    EXPECT_EQ(rootTargetWindow("0x400001", &hex), 0x400001u);
+    EXPECT_TRUE(hex);
+    EXPECT_EQ(parseCommandLine({"--list-controls", "bezier"}).passThrough,
+              std::vector<std::string>{"bezier"});
+}
+
 TEST(CommandLine, RootTargetFollowsTheHostVariable) {
     EXPECT_EQ(rootTargetWindow(nullptr), 0u);
     EXPECT_EQ(rootTargetWindow(""), 0u);
@@ -95,6 +112,7 @@ TEST(CommandLine, RootTargetFollowsTheHostVariable) {
 TEST(CommandLine, UsageNamesEveryMode) {
     std::string u = usageText();
     for (const char* flag : {"/S", "/C", "/P", "/L", "/A", "-root", "-window-id", "-window",
-                             "--render", "--registry", "--help", "SIGTERM"})
+                             "--render", "--registry", "--help", "SIGTERM", "--list-kinds",
+                             "--list-controls", "--version", "until it is closed"})
         EXPECT_NE(u.find(flag), std::string::npos) << flag;
 }

@@ -27,16 +27,17 @@ TEST(SdlEvents, VirtualKeyTable) {
         int32_t sideVk;
     };
     const Case cases[] = {
-        {SDLK_TAB, 9, 9},          {SDLK_LSHIFT, 16, 160}, {SDLK_RSHIFT, 16, 161},
-        {SDLK_LCTRL, 17, 162},     {SDLK_RALT, 18, 165},   {SDLK_ESCAPE, 27, 27},
-        {SDLK_LEFT, 37, 37},       {SDLK_UP, 38, 38},      {SDLK_RIGHT, 39, 39},
-        {SDLK_DOWN, 40, 40},       {SDLK_DELETE, 46, 46},  {SDLK_0, 48, 48},
-        {SDLK_9, 57, 57},          {SDLK_a, 65, 65},       {SDLK_s, 83, 83},
-        {SDLK_t, 84, 84},          {SDLK_w, 87, 87},       {SDLK_z, 90, 90},
-        {SDLK_KP_0, 96, 96},       {SDLK_KP_9, 105, 105},  {SDLK_KP_PLUS, 107, 107},
-        {SDLK_KP_MINUS, 109, 109}, {SDLK_F1, 112, 112},    {SDLK_F9, 120, 120},
-        {SDLK_F12, 123, 123},      {SDLK_RETURN, 13, 13},  {SDLK_SPACE, 32, 32},
-        {SDLK_MINUS, 189, 189},    {SDLK_UNKNOWN, 0, 0},
+        {SDLK_TAB, 9, 9},          {SDLK_LSHIFT, 16, 160},  {SDLK_RSHIFT, 16, 161},
+        {SDLK_LCTRL, 17, 162},     {SDLK_RALT, 18, 165},    {SDLK_ESCAPE, 27, 27},
+        {SDLK_LEFT, 37, 37},       {SDLK_UP, 38, 38},       {SDLK_RIGHT, 39, 39},
+        {SDLK_DOWN, 40, 40},       {SDLK_DELETE, 46, 46},   {SDLK_0, 48, 48},
+        {SDLK_9, 57, 57},          {SDLK_a, 65, 65},        {SDLK_s, 83, 83},
+        {SDLK_t, 84, 84},          {SDLK_w, 87, 87},        {SDLK_z, 90, 90},
+        {SDLK_KP_0, 96, 96},       {SDLK_KP_9, 105, 105},   {SDLK_KP_PLUS, 107, 107},
+        {SDLK_KP_MINUS, 109, 109}, {SDLK_F1, 112, 112},     {SDLK_F9, 120, 120},
+        {SDLK_F12, 123, 123},      {SDLK_RETURN, 13, 13},   {SDLK_SPACE, 32, 32},
+        {SDLK_MINUS, 189, 189},    {SDLK_EQUALS, 187, 187}, {SDLK_PLUS, 187, 187},
+        {SDLK_UNKNOWN, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -65,6 +68,41 @@ int waitExit(pid_t pid, milliseconds within) {
         std::this_thread::sleep_for(milliseconds(5));
     }
 }
+
+// The saver's word that its first drawn frame is up: a pipe whose write end the saver gets
+// through VIVIX_PRESENTED_FD.
+struct PresentedNotice {
+    int readFd = -1;
+    int writeFd = -1;
+    PresentedNotice() {
+        int fds[2];
+        if (pipe(fds) == 0) {
+            readFd = fds[0];
+            writeFd = fds[1];
+            fcntl(readFd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    ~PresentedNotice() {
+        closeWriteEnd();
+        if (readFd >= 0)
+            close(readFd);
+    }
+    std::string variable() const { return "VIVIX_PRESENTED_FD=" + std::to_string(writeFd); }
+    // After the spawn: only the saver holds the write end.
+    void closeWriteEnd() {
+        if (writeFd >= 0)
+            close(writeFd);
+        writeFd = -1;
+    }
+    // True once the saver said "presented"; false when it ended (or `within` passed) first.
+    bool wait(milliseconds within) {
+        pollfd p{readFd, POLLIN, 0};
+        if (poll(&p, 1, int(within.count())) != 1)
+            return false;
+        char line[16] = {};
+        return read(readFd, line, sizeof line - 1) > 0 && std::string(line) == "presented\n";
+    }
+};
 
 int runToEnd(const std::vector<std::string>& args) {
     std::string cmd = vivixPath();
@@ -209,6 +247,42 @@ TEST(VivixCommandLine, ModesWithoutAWindowExitAsDocumented) {
     EXPECT_EQ(runToEnd({"/P", "nothing"}), 2);
     EXPECT_EQ(runToEnd({"--render", "x"}), 2);
     EXPECT_EQ(runToEnd({"--registry"}), 2);
+    EXPECT_EQ(runToEnd({"--version"}), 0);
+    EXPECT_EQ(runToEnd({"--list-kinds"}), 0);
+    EXPECT_EQ(runToEnd({"--list-controls", "bezier"}), 0);
+    // Every unknown kind is a usage error, whether it names no kind or one this build lacks.
+    EXPECT_EQ(runToEnd({"--list-controls", "nothing"}), 2);
+    EXPECT_EQ(runToEnd({"--render", "--kind", "nothing", "--out", "/tmp/x.png"}), 2);
+    EXPECT_EQ(runToEnd({"--render", "--kind", "Random", "--out", "/tmp/x.png"}), 2);
+}
+
+// The output of a shell command (stdout and stderr together) and its exit status.
+static int runCapturing(const std::string& cmd, std::string& out) {
+    out.clear();
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr)
+        return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p) != nullptr)
+        out += buf;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Without an X server the window modes say so and end, instead of drawing nowhere (SDL's
+// offscreen driver) until killed.
+TEST(VivixCommandLine, WithoutAnXServerWindowModesSaySoAndExit) {
+    for (const char* mode : {"/S", "-root", "-window"}) {
+        SCOPED_TRACE(mode);
+        std::string out;
+        const int status = runCapturing(
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u XSCREENSAVER_WINDOW -u "
+            "SDL_VIDEODRIVER timeout 20 " +
+                vivixPath() + " " + mode,
+            out);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find("cannot open the X display"), std::string::npos) << out;
+    }
 }
 
 TEST_F(VivixX11, RunCoversTheScreenAndEndsOnAKey) {
@@ -268,23 +342,23 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
                 a.replace(at, 2, id);
             args.push_back(a);
         }
-        std::vector<std::string> env;
+        PresentedNotice presented;
+        std::vector<std::string> env = {presented.variable()};
         if (c.viaEnvironment)
             env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
         Child vivix{startVivix(args, env)};
         pid_t pid = vivix.pid;
         ASSERT_GT(pid, 0);
+        presented.closeWriteEnd();
 
-        Window child = 0;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                child = firstChild(x.d, parent);
-                XWindowAttributes a;
-                return child && XGetWindowAttributes(x.d, child, &a) && a.map_state == IsViewable;
-            },
-            milliseconds(10000)));
+        // However long a loaded machine takes to start it, the saver says when it shows a frame;
+        // then the picture has only to fade in with the palette.
+        ASSERT_TRUE(presented.wait(milliseconds(120000))) << "no frame shown";
+        const Window child = firstChild(x.d, parent);
+        XWindowAttributes a;
+        ASSERT_TRUE(child && XGetWindowAttributes(x.d, child, &a) && a.map_state == IsViewable);
         EXPECT_TRUE(
-            waitFor([&] { return distinctColours(x.d, child, 200, 150) > 8; }, milliseconds(5000)))
+            waitFor([&] { return distinctColours(x.d, child, 200, 150) > 8; }, milliseconds(30000)))
             << "nothing drawn inside the parent";
 
         // The child follows its parent's size.
@@ -301,6 +375,14 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
         XSync(x.d, False);
         EXPECT_EQ(vivix.waitExitWithin(milliseconds(2000)), 0) << "did not end with its parent";
     }
+}
+
+TEST_F(VivixX11, AWindowIdGivenInHexIsReportedInHex) {
+    std::string out;
+    EXPECT_EQ(runCapturing(vivixPath() + " -window-id 0x7ffffff1", out), 1);
+    EXPECT_NE(out.find("no window 0x7ffffff1"), std::string::npos) << out;
+    EXPECT_EQ(runCapturing(vivixPath() + " -window-id 2147483633", out), 1);
+    EXPECT_NE(out.find("no window 2147483633"), std::string::npos) << out;
 }
 
 TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
