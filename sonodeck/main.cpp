@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sonodeck/block_writer.h"
 #include "sonodeck/peer.h"
 #include "sonodeck/peer_options.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     switch (options.command) {
         case vivix::PeerCommand::help:
             std::fputs(vivix::peerUsage(), stdout);
+            return 0;
+        case vivix::PeerCommand::version:
+            std::printf("sonodeck %u.%u\n", unsigned(vivix::kSonoDeckVersionMajor),
+                        unsigned(vivix::kSonoDeckVersionMinor));
             return 0;
         case vivix::PeerCommand::listSources:
             return vivix::listSoundSourcesCommand(stdout, stderr);

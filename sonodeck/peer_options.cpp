@@ -19,6 +19,7 @@ bool parsePeerOptions(const std::vector<std::string>& args, PeerOptions& out, st
     bool install = false;
     bool list = false;
     bool help = false;
+    bool version = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // Options that take a value, as "--opt VALUE" or "--opt=VALUE".
@@ -73,6 +74,8 @@ bool parsePeerOptions(const std::vector<std::string>& args, PeerOptions& out, st
             out.registerPeer = false;
         } else if (is(a, "--help") || is(a, "-h") || is(a, "/?")) {
             help = true;
+        } else if (is(a, "--version")) {
+            version = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
@@ -84,6 +87,8 @@ bool parsePeerOptions(const std::vector<std::string>& args, PeerOptions& out, st
     }
     if (help) {
         out.command = PeerCommand::help;
+    } else if (version) {
+        out.command = PeerCommand::version;
     } else if (install) {
         if (out.targetFolder.empty()) {
             error = "/install needs /target \"DIR\"";
@@ -117,6 +122,7 @@ const char* peerUsage() {
            "  --fragment-ms N capture in fragments of N ms (2 .. 100; default 10): smaller\n"
            "                  follows the sound sooner, larger wakes less often\n"
            "  --no-register   leave the registry alone\n"
+           "  --version       print the version\n"
            "  --block-name N, --event-name N\n"
            "                  use other names for the shared block and its event\n"
            "\n"

@@ -8,7 +8,7 @@
 
 namespace vivix {
 
-enum class PeerCommand { run, listSources, install, help };
+enum class PeerCommand { run, listSources, install, help, version };
 
 struct PeerOptions {
     PeerCommand command = PeerCommand::run;

@@ -40,6 +40,8 @@ TEST(SonoDeckOptions, SwitchesAndValues) {
     EXPECT_EQ(o.command, PeerCommand::listSources);
     ASSERT_TRUE(parsePeerOptions({"/PPLAY", "--help"}, o, error));
     EXPECT_EQ(o.command, PeerCommand::help);
+    ASSERT_TRUE(parsePeerOptions({"--VERSION"}, o, error));
+    EXPECT_EQ(o.command, PeerCommand::version);
 }
 
 TEST(SonoDeckOptions, BadCommandLinesAreRefused) {
