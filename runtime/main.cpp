@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/registry_tool.h"
 #include "platform/window/command_line.h"
+#include "platform/window/desktop_scale.h"
 #include "platform/window/saver_window.h"
 #include "platform/window/termination.h"
 #include "platform/worker_thread.h"
@@ -34,6 +35,7 @@ int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
     options.previewMode = cl.mode == CommandMode::Preview;
     options.displayFile = cl.displayFile;
     options.extraWord = cl.extraWord;
+    options.overlayScale = desktopScale();
     initSaverRuntime(*rt, options);
 
     SaverFrame frame;

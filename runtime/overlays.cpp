@@ -1,6 +1,7 @@
 #include "runtime/overlays.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "framework/sound_sync.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/edges.h"
+#include "platform/surface/font.h"
 #include "platform/surface/text.h"
 #include "platform/window/saver_window.h"
 #include "runtime/saver_runtime.h"
@@ -20,6 +22,12 @@ namespace {
 // Space between the text and the box's outer edge, per side (the three edges and a margin).
 constexpr int32_t kBoxPadX = 29;
 constexpr int32_t kBoxPadY = 22;
+
+// A length of the box layout in pixels at the desktop's scale (1 at 96 dpi: as it stands; see
+// docs/DEVIATIONS.md, "High-DPI screens").
+int32_t px(const SaverRuntime& rt, int32_t length) {
+    return int32_t(std::lround(float(length) * rt.overlays.scale));
+}
 
 // Ticks are compared plainly, as the original did: the two reserved expiry values are never
 // "past", and a box whose expiry was set to 0 is past at once.
@@ -79,7 +87,16 @@ void setupOverlays(SaverRuntime& rt) {
         o.fullScreen = true;
         rt.block->fullScreenCount += 1;
     }
-    selectObject(rt.dc, stockObject(StockObject::VariableFont));
+    o.scale = std::isfinite(rt.options.overlayScale) && rt.options.overlayScale > 1.0f
+                  ? std::min(rt.options.overlayScale, 4.0f)
+                  : 1.0f;
+    if (o.scale == 1.0f) {
+        selectObject(rt.dc, stockObject(StockObject::VariableFont));
+    } else {
+        // The stock face with its 13-pixel line scaled; the context owns it (a new drawing start
+        // makes a fresh context).
+        selectObject(rt.dc, createFontObject(rt.dc, px(rt, kStockFontLineHeight), ""));
+    }
 }
 
 void drawBox(SaverRuntime& rt, int box, const Rect& rect, std::string_view text) {
@@ -95,13 +112,15 @@ void drawBox(SaverRuntime& rt, int box, const Rect& rect, std::string_view text)
     b.bottom = rect.bottom;
     Rect outer = rect;
     drawEdge(*dc, outer, EdgeKind::Sunken, kEdgeRect | kEdgeMiddle);
-    Rect raised{rect.left + 8, rect.top + 8, rect.right - 8, rect.bottom - 8};
+    const int32_t in8 = px(rt, 8), in6 = px(rt, 6);
+    Rect raised{rect.left + in8, rect.top + in8, rect.right - in8, rect.bottom - in8};
     drawEdge(*dc, raised, EdgeKind::Raised, kEdgeRect);
-    Rect etched{rect.left + 6, rect.top + 6, rect.right - 6, rect.bottom - 6};
+    Rect etched{rect.left + in6, rect.top + in6, rect.right - in6, rect.bottom - in6};
     drawEdge(*dc, etched, EdgeKind::Etched, kEdgeRect);
     setBkMode(*dc, BkMode::Transparent);
     setTextColor(*dc, 0);
-    drawTextCentered(*dc, Rect{rect.left + 8, rect.top + 8, rect.right - 8, rect.bottom - 8}, text);
+    drawTextCentered(
+        *dc, Rect{rect.left + in8, rect.top + in8, rect.right - in8, rect.bottom - in8}, text);
     excludeOverlays(rt.fw, *dc);
 }
 
@@ -167,8 +186,9 @@ void drawTrackInfoBox(SaverRuntime& rt) {
         lineHeight = std::max(lineHeight, e.cy);
     }
     const int32_t right = o.overlayRect.right, bottom = o.overlayRect.bottom;
-    const Rect r{0, bottom - (3 * lineHeight + 2 * kBoxPadY), widest + 2 * kBoxPadX, bottom};
-    showBox(rt, kTrackBox, r, r.top > 50 && r.right < right - 40,
+    const Rect r{0, bottom - (3 * lineHeight + 2 * px(rt, kBoxPadY)), widest + 2 * px(rt, kBoxPadX),
+                 bottom};
+    showBox(rt, kTrackBox, r, r.top > px(rt, 50) && r.right < right - px(rt, 40),
             lines[0] + "\n" + lines[1] + "\n" + lines[2]);
 }
 
@@ -209,9 +229,10 @@ void drawDisplayNameBox(SaverRuntime& rt) {
     setExpiry(rt, kNameBox, pinned ? kBoxNoLimit : now + secondsToMs(seconds));
     const TextSize e = extentOf(rt, name);
     const int32_t half = o.overlayRect.right / 2;
-    const Rect r{half - (e.cx / 2 + kBoxPadX), 0, half + (e.cx / 2 + kBoxPadX),
-                 e.cy + 2 * kBoxPadY};
-    showBox(rt, kNameBox, r, r.left >= 51 && r.bottom < o.overlayRect.bottom - 40, name);
+    const Rect r{half - (e.cx / 2 + px(rt, kBoxPadX)), 0, half + (e.cx / 2 + px(rt, kBoxPadX)),
+                 e.cy + 2 * px(rt, kBoxPadY)};
+    showBox(rt, kNameBox, r, r.left >= px(rt, 51) && r.bottom < o.overlayRect.bottom - px(rt, 40),
+            name);
     o.lastName = name;
     o.nameShown = true;
 }
@@ -231,8 +252,9 @@ void drawSloganBox(SaverRuntime& rt) {
     setExpiry(rt, kSloganBox, now + o.sloganHoldMs);
     const TextSize e = extentOf(rt, o.sloganText);
     const int32_t right = o.overlayRect.right, bottom = o.overlayRect.bottom;
-    const Rect r{right - (e.cx + 2 * kBoxPadX), bottom - (e.cy + 2 * kBoxPadY), right, bottom};
-    showBox(rt, kSloganBox, r, r.top >= 51 && r.left >= 41, o.sloganText);
+    const Rect r{right - (e.cx + 2 * px(rt, kBoxPadX)), bottom - (e.cy + 2 * px(rt, kBoxPadY)),
+                 right, bottom};
+    showBox(rt, kSloganBox, r, r.top >= px(rt, 51) && r.left >= px(rt, 41), o.sloganText);
 }
 
 void drawFrameRateBox(SaverRuntime& rt) {
@@ -260,8 +282,9 @@ void drawFrameRateBox(SaverRuntime& rt) {
         setExpiry(rt, kFpsBox, 0);
         const TextSize e = extentOf(rt, text);
         const int32_t right = o.overlayRect.right;
-        const Rect r{right - (e.cx + 2 * kBoxPadX), 0, right, e.cy + 2 * kBoxPadY};
-        showBox(rt, kFpsBox, r, r.left >= 51 && r.bottom < o.overlayRect.bottom - 40, text);
+        const Rect r{right - (e.cx + 2 * px(rt, kBoxPadX)), 0, right, e.cy + 2 * px(rt, kBoxPadY)};
+        showBox(rt, kFpsBox, r,
+                r.left >= px(rt, 51) && r.bottom < o.overlayRect.bottom - px(rt, 40), text);
         o.fpsShown = true;
     };
     if (!isPast(now, o.until[kFpsBox]) && (o.fps == o.lastFps || !o.fpsShown)) {

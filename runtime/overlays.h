@@ -46,6 +46,7 @@ struct OverlayState {
     std::atomic<bool> namePinned{false};  // T: keep the display-name box up
     std::atomic<bool> fpsPinned{false};   // Esc: show the frame-rate box
     bool fullScreen = false;  // the surface covers the whole virtual screen (counted in the block)
+    float scale = 1.0f;       // the boxes' and their font's scale, from SaverOptions::overlayScale
 
     // The surface and window given at set-up, and the client rectangle then.
     DrawContext* overlayDc = nullptr;
@@ -83,7 +84,8 @@ void readSlogan(SaverRuntime& rt);
 
 // Drawing start: takes the surface (rt.dc) and the window (rt.frame), notes the client rectangle,
 // marks a full-screen window (counted once per window in the block's fullScreenCount, which the
-// window's destruction gives back) and selects the stock variable-pitch font. Drawing thread.
+// window's destruction gives back) and selects the stock variable-pitch font, scaled with the
+// boxes by SaverOptions::overlayScale (1..4). Drawing thread.
 void setupOverlays(SaverRuntime& rt);
 
 // Draws box `box` at rect with the text (one or more '\n'-separated lines): a sunken edge around

@@ -53,6 +53,8 @@ struct SaverOptions {
     // Change the process priority class and the drawing thread's priority (off in tests and
     // headless runs, whose process should keep its own).
     bool adjustPriorities = true;
+    // The overlay boxes and their text at the desktop's scale (1 at 96 dpi; kept within 1..4).
+    float overlayScale = 1.0f;
     // Played when nothing stored can be played (no registry, or no display loads): one default
     // instance of this kind.
     int32_t fallbackKind = kModuleBezier;

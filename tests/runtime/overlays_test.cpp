@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/surface/edges.h"
 #include "platform/surface/font.h"
+#include "platform/surface/text.h"
 #include "platform/window/messages.h"
 #include "platform/window/saver_window.h"
 #include "platform/window/virtual_keys.h"
@@ -184,6 +185,33 @@ TEST(Overlays, BoxesSitInTheirCornersFramedAroundTheText) {
     // Nothing outside the four boxes was painted.
     const int inBoxes = o.lit(track) + o.lit(name) + o.lit(slogan) + o.lit(fps);
     EXPECT_EQ(o.litAll(), inBoxes);
+}
+
+// On a screen of twice the standard density the boxes, their frames and their text are twice as
+// large; at scale 1 nothing changes (the test above).
+TEST(Overlays, BoxesAndTheirTextFollowTheDesktopScale) {
+    OverlayHarness o;
+    SaverOptions options;
+    options.sharedBlock = false;
+    options.overlayScale = 2.0f;
+    initSaverRuntime(o.rt, options, true, kStartMs);
+    initSurface(o.rt.surface, 1280, 960);
+    initDrawContext(o.rt.dc, o.rt.surface);
+    o.rt.fw.surfaceWidth = 1280;
+    o.rt.fw.surfaceHeight = 960;
+    setupOverlays(o.rt);
+    o.rt.settings.titleSeconds = 5;
+    o.setName("Gallery");
+    o.frame();
+    ASSERT_TRUE(o.shown(kNameBox));
+    const Rect name = o.rectOf(kNameBox);
+    const int32_t lineHeight = getTextExtent(o.rt.dc, "Gallery").cy;
+    EXPECT_NEAR(lineHeight, 2 * kStockFontLineHeight, 2);
+    EXPECT_EQ(name.bottom, lineHeight + 2 * 44);
+    EXPECT_EQ(name.left + name.right, 1280);
+    // The groove sits 12 pixels in.
+    EXPECT_EQ(o.pixel(name.left + 12, name.top + 30), kButtonShadowSlot);
+    EXPECT_EQ(o.pixel(name.left + 13, name.top + 30), kButtonHighlightSlot);
 }
 
 TEST(Overlays, ShowNameShowsEachNewDisplayForItsSecondsAndLeavesBlack) {
