@@ -29,7 +29,8 @@ bool beginCommandLineTest(SaverRuntime& rt, const std::string& displayFile,
     // stands for the display.
     const std::string file = isPlainFile(extraWord) ? extraWord : displayFile;
     if (!isPlainFile(file)) {
-        // Said rather than passed over in silence: the user asked for a display.
+        // Said rather than passed over in silence: the user asked for a display (see
+        // docs/DEVIATIONS.md, "A display file that does not exist").
         if (!displayFile.empty())
             std::fprintf(stderr, "vivix: no display file \"%s\"; the active display plays\n",
                          (extraWord.empty() ? displayFile : displayFile + " " + extraWord).c_str());

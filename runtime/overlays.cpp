@@ -202,18 +202,18 @@ void drawDisplayNameBox(SaverRuntime& rt) {
     const int32_t seconds = std::max(rt.settings.titleSeconds, 0);
     const bool pinned = o.namePinned.load();
     const std::string& name = rt.store.display.name;
-    // 1. Unpinned since the box was pinned: erase it below, and only that.
+    // Unpinned since the box was pinned: erase it below, and only that.
     if (o.until[kNameBox] == kBoxNoLimit && !pinned) {
         setExpiry(rt, kNameBox, 0);
         o.eraseOnly = true;
     } else {
-        // 2.
+        // Nothing to show, or a pinned box already up with this name.
         if (seconds == 0 && !pinned)
             return;
         if (pinned && o.nameShown && name == o.lastName)
             return;
     }
-    // 3.
+    // Expired or another display: erase.
     if (isPast(now, o.until[kNameBox]) || name != o.lastName) {
         eraseBox(rt, kNameBox);
         o.nameShown = false;
@@ -222,10 +222,10 @@ void drawDisplayNameBox(SaverRuntime& rt) {
             return;
         }
     }
-    // 4.
+    // A timed box up with this name stays as it is.
     if (seconds > 0 && !pinned && name == o.lastName)
         return;
-    // 5.
+    // Show the name: pinned without a time limit, else for ShowName seconds.
     setExpiry(rt, kNameBox, pinned ? kBoxNoLimit : now + secondsToMs(seconds));
     const TextSize e = extentOf(rt, name);
     const int32_t half = o.overlayRect.right / 2;

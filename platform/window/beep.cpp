@@ -56,7 +56,8 @@ void quietSoundLibraries() {
         if (debug != nullptr && *debug != 0 && std::strcmp(debug, "0") != 0)
             return;
         // SDL loads the same library later and finds the handler in place; without the library
-        // there is nothing to quiet. The library stays loaded for the process's life.
+        // there is nothing to quiet. The library stays loaded for the process's life (see
+        // docs/DEVIATIONS.md, "Sound libraries").
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (alsa == nullptr)
             return;

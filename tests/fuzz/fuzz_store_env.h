@@ -1,6 +1,6 @@
 // The settings store set up once per fuzzing process: a private folder under /dev/shm (or the
-// temporary folder) as HOME and XDG folders, a registry database of its own, the built-in kinds
-// and a palette engine without a surface.
+// temporary folder) as HOME and XDG folders, removed when the process exits, a registry database
+// of its own, the built-in kinds and a palette engine without a surface.
 #pragma once
 
 #include <cstdlib>
@@ -21,6 +21,17 @@
 
 namespace vivix::fuzz {
 
+// The folder goes when the fuzzer exits (libFuzzer ends its runs with exit()); a crash leaves it
+// for the crash's inspection.
+inline void removeAtExit(const std::string& folder) {
+    static std::string toRemove;
+    toRemove = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(toRemove, ignored);
+    });
+}
+
 struct FuzzStore {
     std::string root;
     std::string folder;
@@ -37,6 +48,7 @@ struct FuzzStore {
                                      : std::filesystem::temp_directory_path();
         std::string pattern = base + "/vivix-fuzz-XXXXXX";
         root = mkdtemp(pattern.data());
+        removeAtExit(root);
         setenv("HOME", root.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);

@@ -2,6 +2,7 @@
 // those that do not, the hot keys, the wake rules for mouse movement and the close path.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/window/virtual_keys.h"
 #include "runtime/draw_thread.h"
 #include "runtime_fixture.h"
+#include "tests/platform/temp_folder.h"
 
 namespace vivix::test {
 namespace {
@@ -57,6 +59,22 @@ TEST_F(SaverProc, ForeignBlockRefusesTheWindow) {
     closeSharedMapping(foreign);
     removeSharedMapping(name.c_str());
     removeSharedEvent(event.c_str());
+}
+
+// A block that cannot be opened for another reason says that reason, not a foreign layout.
+TEST_F(SaverProc, AnUnopenableBlockRefusesTheWindowWithItsReason) {
+    test::TempFolder shared;
+    chmod(shared.path.c_str(), 0755);  // a runtime folder others may enter
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", shared.path.c_str());
+    rt->options.sharedBlock = true;
+    rt->options.mappingName = "VivixRuntimeTestUnopenable";
+    Message m = send(MessageKind::Create);
+    EXPECT_EQ(m.result, -1);
+    EXPECT_NE(rt->startError.find("could not be opened: the folder \"" + shared.path +
+                                  "\" is not a private folder of this user"),
+              std::string::npos)
+        << rt->startError;
+    EXPECT_EQ(rt->startError.find("foreign"), std::string::npos) << rt->startError;
 }
 
 TEST_F(SaverProc, EscDoesNotEndTheSaverAnUnassignedLetterDoes) {
