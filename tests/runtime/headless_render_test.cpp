@@ -17,6 +17,7 @@
 #include "sequencing/sequencing_kinds.h"
 #include "store/saved_displays.h"
 #include "store/settings_key.h"
+#include "tests/platform/shell_command.h"
 #include "tests/platform/temp_folder.h"
 
 namespace vivix {
@@ -35,15 +36,7 @@ std::string readAll(const std::string& path) {
 
 // Runs a shell command; its exit status and its standard output.
 int run(const std::string& cmd, std::string& out) {
-    out.clear();
-    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr)
-        return -1;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr)
-        out += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::runShell(cmd, out);
 }
 
 using test::TempFolder;

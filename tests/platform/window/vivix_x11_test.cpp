@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/shell_command.h"
+
 extern char** environ;
 
 namespace {
@@ -258,15 +260,7 @@ TEST(VivixCommandLine, ModesWithoutAWindowExitAsDocumented) {
 
 // The output of a shell command (stdout and stderr together) and its exit status.
 static int runCapturing(const std::string& cmd, std::string& out) {
-    out.clear();
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return -1;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p) != nullptr)
-        out += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return vivix::test::runShell(cmd, out, "&1");
 }
 
 // Without an X server the window modes say so and end, instead of drawing nowhere (SDL's
