@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_program.h"
 #include "framework/program_version.h"
 #include "platform/registry.h"
 #include "platform/registry_tool.h"
@@ -83,8 +84,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vivix: %s\n\n%s", cl.error.c_str(), usageText().c_str());
             return 2;
         case CommandMode::Configure:
-            std::puts("vivix: the configuration program is not built yet.");
-            return 0;
+            return runConfiguration(argc, argv, cl.windowId);
         case CommandMode::ChangePassword:
             // The saver never asks for a password here; locking stays with the desktop's locker.
             return 0;

@@ -5,9 +5,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/window/frame_backend.h"
+#include "platform/window/saver_child_window.h"
+#include "platform/window/x11_keys.h"
 
 namespace vivix {
 
@@ -20,6 +23,8 @@ struct X11Child {
     GC gc = nullptr;
     Visual* visual = nullptr;
     int depth = 0;
+    Atom protocols = 0;  // WM_PROTOCOLS and WM_DELETE_WINDOW: the starter's close request
+    Atom deleteWindow = 0;
     std::vector<uint32_t> xrgb;  // the converted picture
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
@@ -86,6 +91,15 @@ bool openChild(SaverFrame& f, std::string& error) {
     s->child = XCreateWindow(s->display, s->parent, 0, 0, unsigned(std::max(pa.width, 1)),
                              unsigned(std::max(pa.height, 1)), 0, s->depth, InputOutput, s->visual,
                              CWBackPixel | CWEventMask | CWColormap | CWBorderPixel, &wa);
+    // The class lets the program that started us find this window among its children; the
+    // close request and keys it sends arrive here without any input selected.
+    char resName[] = "vivix";
+    char resClass[64];
+    std::snprintf(resClass, sizeof resClass, "%s", kSaverWindowClass);
+    XClassHint hint{resName, resClass};
+    XSetClassHint(s->display, s->child, &hint);
+    s->protocols = XInternAtom(s->display, "WM_PROTOCOLS", False);
+    s->deleteWindow = XInternAtom(s->display, "WM_DELETE_WINDOW", False);
     s->gc = XCreateGC(s->display, s->child, 0, nullptr);
     XMapWindow(s->display, s->child);
     XSync(s->display, False);
@@ -121,6 +135,26 @@ void handleEvent(SaverFrame& f, const XEvent& e) {
                 m.y = e.xconfigure.height;
                 dispatchFrameMessage(f, m);
                 f.presentPending = true;
+            }
+            break;
+        case ClientMessage:
+            if (e.xclient.window == s.child && Atom(e.xclient.message_type) == s.protocols &&
+                Atom(e.xclient.data.l[0]) == s.deleteWindow) {
+                Message m = makeMessage(MessageKind::Close);
+                dispatchFrameMessage(f, m);
+            }
+            break;
+        case KeyPress:
+        case KeyRelease:
+            // Only keys the starter sends on (its preview window passes them to us); the user's
+            // own keys go to the starter's window.
+            if (e.xkey.send_event && e.xkey.window == s.child) {
+                XKeyEvent key = e.xkey;
+                Message m =
+                    makeMessage(e.type == KeyPress ? MessageKind::KeyDown : MessageKind::KeyUp);
+                m.vk = x11KeysymToVk(uint32_t(XLookupKeysym(&key, 0)), &m.sideVk);
+                if (m.vk != 0)
+                    dispatchFrameMessage(f, m);
             }
             break;
         case Expose:
