@@ -1,6 +1,7 @@
 #include "config/config_program.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QIcon>
 #include <cstdio>
 #include <memory>
@@ -81,8 +82,14 @@ int runConfiguration(int argc, char** argv, uint64_t /*parentWindow*/) {
     }
     int result = 0;
     {
+        // Shown without application modality: the interactive preview and help windows, which
+        // have windows of their own, take input beside it.
         std::unique_ptr<PropertySheet> sheet(makePropertySheet(*cs));
-        result = sheet->exec();
+        QEventLoop loop;
+        QObject::connect(sheet.get(), &QDialog::finished, &loop, &QEventLoop::quit);
+        sheet->show();
+        loop.exec();
+        result = sheet->result();
     }
     endConfiguration(*cs, result == QDialog::Accepted);
     return 0;

@@ -69,6 +69,7 @@ PropertySheet* makePropertySheet(ConfigState& cs) {
                                        b ? b->peerVersionMinor.get() : 0));
     sheet->tabs = new QTabWidget(sheet);
     sheet->tabs->setObjectName(QStringLiteral("PropertySheetTabs"));
+    sheet->tabs->setUsesScrollButtons(false);
     QStyle* style = sheet->style();
     const struct {
         SheetPage (*make)(ConfigState&, QWidget*);
