@@ -82,8 +82,9 @@ int runConfiguration(int argc, char** argv, uint64_t /*parentWindow*/) {
     }
     int result = 0;
     {
-        // Shown without application modality: the interactive preview and help windows, which
-        // have windows of their own, take input beside it.
+        // Shown without application modality (see docs/DEVIATIONS.md, "The configuration sheet"):
+        // the interactive preview and help windows, which have windows of their own, take input
+        // beside it.
         std::unique_ptr<PropertySheet> sheet(makePropertySheet(*cs));
         QEventLoop loop;
         QObject::connect(sheet.get(), &QDialog::finished, &loop, &QEventLoop::quit);

@@ -21,6 +21,8 @@ constexpr int32_t kSaverSurfaceBits = 8;
 }  // namespace
 
 bool displayFollowsSound(ConfigState& cs) {
+    // From the display itself, not the block's flags, which every saver's load rewrites (see
+    // docs/DEVIATIONS.md, "Sound status in the configuration program").
     const Framework& fw = cs.fw;
     for (int k = 0; k < kModuleKindCount; ++k) {
         if (fw.kindActive[size_t(k)] == 0)
@@ -53,6 +55,7 @@ int32_t colourDepthBits(ConfigState& cs) {
                 return int32_t(bits > 64 ? 64 : bits);
         }
     }
+    // The saver plays on its 8-bit palette surface (see docs/DEVIATIONS.md, "Colour depth").
     return cs.hooks.screenBits != nullptr ? cs.hooks.screenBits(cs.hooks.context)
                                           : kSaverSurfaceBits;
 }

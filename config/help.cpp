@@ -96,6 +96,7 @@ bool installHelpPages(const std::string& folder) {
 void showHelp(ConfigState& cs, QWidget* parent, uint32_t topic) {
     const std::string folder = helpFolder();
     const std::string page = folder + helpTopicPath(topic);
+    // Our own pages stand for the compiled help file (see docs/DEVIATIONS.md, "Help").
     if (!fileExists(page))
         installHelpPages(folder);
     if (!fileExists(page)) {

@@ -91,6 +91,7 @@ bool openChild(SaverFrame& f, std::string& error) {
     s->child = XCreateWindow(s->display, s->parent, 0, 0, unsigned(std::max(pa.width, 1)),
                              unsigned(std::max(pa.height, 1)), 0, s->depth, InputOutput, s->visual,
                              CWBackPixel | CWEventMask | CWColormap | CWBorderPixel, &wa);
+    // See docs/DEVIATIONS.md, "Saver child windows".
     // The class lets the program that started us find this window among its children; the
     // close request and keys it sends arrive here without any input selected.
     char resName[] = "vivix";
