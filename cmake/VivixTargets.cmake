@@ -64,24 +64,12 @@ function(vivix_qt_library name)
 endfunction()
 
 # vivix_qt_tests(NAME DIRS d... DEPS t... PLATFORM offscreen|xcb)
-# vivix_tests for Qt pages: QtTest is linked and every test runs on the given Qt platform.
+# vivix_tests for Qt pages: QtTest is linked, and the binary runs its tests on the given Qt
+# platform (VIVIX_QT_PLATFORM, which the tests' QApplication sets for itself).
 function(vivix_qt_tests name)
   cmake_parse_arguments(ARG "" "PLATFORM" "DIRS;DEPS" ${ARGN})
-  set(sources "")
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
-  if(NOT sources)
-    return()
+  vivix_tests(${name} DIRS ${ARG_DIRS} DEPS ${ARG_DEPS} Qt6::Test)
+  if(TARGET ${name})
+    target_compile_definitions(${name} PRIVATE VIVIX_QT_PLATFORM="${ARG_PLATFORM}")
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test GTest::gtest GTest::gmock
-    GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VIVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    VIVIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT 120
-    ENVIRONMENT "VIVIX_BINARY_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=${ARG_PLATFORM}")
 endfunction()

@@ -255,21 +255,26 @@ void makeRow(ModulePage& p, int slot) {
     r.label->setBuddy(r.valueSlider);
 
     ModulePage* page = &p;
-    QObject::connect(r.valueSlider, &QSlider::valueChanged, &p,
-                     [page, &r] { sliderMoved(*page, r.valueSlider, r.valueBox); });
-    QObject::connect(r.lowSlider, &QSlider::valueChanged, &p,
-                     [page, &r] { sliderMoved(*page, r.lowSlider, r.lowBox); });
-    QObject::connect(r.highSlider, &QSlider::valueChanged, &p,
-                     [page, &r] { sliderMoved(*page, r.highSlider, r.highBox); });
-    QObject::connect(r.valueBox, &QLineEdit::editingFinished, &p, [page, slot, &r] {
-        boxLeft(*page, slot, r.valueSlider, r.valueBox, page->instance.value);
-    });
-    QObject::connect(r.lowBox, &QLineEdit::editingFinished, &p, [page, slot, &r] {
-        boxLeft(*page, slot, r.lowSlider, r.lowBox, page->instance.rangeLo);
-    });
-    QObject::connect(r.highBox, &QLineEdit::editingFinished, &p, [page, slot, &r] {
-        boxLeft(*page, slot, r.highSlider, r.highBox, page->instance.rangeHi);
-    });
+    // The three slider-and-box pairs and the field each edits.
+    const struct {
+        QSlider* slider;
+        QLineEdit* box;
+        int32_t* field;
+    } pairs[] = {
+        {r.valueSlider, r.valueBox, p.instance.value},
+        {r.lowSlider, r.lowBox, p.instance.rangeLo},
+        {r.highSlider, r.highBox, p.instance.rangeHi},
+    };
+    for (const auto& pair : pairs) {
+        QSlider* slider = pair.slider;
+        QLineEdit* box = pair.box;
+        int32_t* field = pair.field;
+        QObject::connect(slider, &QSlider::valueChanged, &p,
+                         [page, slider, box] { sliderMoved(*page, slider, box); });
+        QObject::connect(box, &QLineEdit::editingFinished, &p, [page, slot, slider, box, field] {
+            boxLeft(*page, slot, slider, box, field);
+        });
+    }
     QObject::connect(r.source, &QComboBox::activated, &p,
                      [page, slot](int index) { sourceChosen(*page, slot, index); });
     QObject::connect(r.sense, &QSpinBox::valueChanged, &p,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +23,9 @@
 namespace vivix::test {
 
 inline QApplication& qtApp() {
+    // Every test of a binary runs on its one platform: offscreen, or xcb for the X11 tests.
+    static const bool platform = setenv("QT_QPA_PLATFORM", VIVIX_QT_PLATFORM, 1) == 0;
+    (void)platform;
     static int argc = 1;
     static char name[] = "test_config";
     static char* argv[] = {name, nullptr};
