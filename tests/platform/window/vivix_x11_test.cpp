@@ -242,9 +242,8 @@ protected:
 }  // namespace
 
 TEST(VivixCommandLine, ModesWithoutAWindowExitAsDocumented) {
+    // No arguments and /C open the configuration program's window (tests/config).
     EXPECT_EQ(runToEnd({"--help"}), 0);
-    EXPECT_EQ(runToEnd({}), 0);
-    EXPECT_EQ(runToEnd({"/c:123"}), 0);
     EXPECT_EQ(runToEnd({"/bogus"}), 2);
     EXPECT_EQ(runToEnd({"/P", "nothing"}), 2);
     EXPECT_EQ(runToEnd({"--render", "x"}), 2);
