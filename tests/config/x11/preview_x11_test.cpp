@@ -35,7 +35,9 @@ struct PreviewX11 : ::testing::Test {
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display ($DISPLAY is unset)";
-        env = std::make_unique<ConfigEnv>(true);
+        // The sheet's own block: the requests it raises reach no other test's saver (these
+        // tests look at what the children draw, not at the display they switch to).
+        env = std::make_unique<ConfigEnv>();
         ASSERT_TRUE(env->started);
         env->cs.saverExecutable = std::string(VIVIX_BINARY_DIR) + "/vivix";
     }
