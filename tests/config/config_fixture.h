@@ -57,17 +57,14 @@ struct ConfigEnv {
     int beeps = 0;
     int32_t depth = 8;
 
-    // `sharedBlock`: use the user's real block (a child saver must see our requests); else a
-    // block of the test's own.
-    explicit ConfigEnv(bool sharedBlock = false) {
+    // The sheet gets a shared block of the test's own.
+    ConfigEnv() {
         qtApp();
         cs.haveRegistry = openRegistry(cs.registry, temp.path + "/registry.sqlite") == kRegOk;
         initConfigState(cs);
-        if (!sharedBlock) {
-            const std::string tag = std::to_string(getpid()) + "-" + std::to_string(serial()++);
-            cs.mappingName = "VivixConfigTest-" + tag;
-            cs.eventName = "VivixConfigTestEvent-" + tag;
-        }
+        const std::string tag = std::to_string(getpid()) + "-" + std::to_string(serial()++);
+        cs.mappingName = "VivixConfigTest-" + tag;
+        cs.eventName = "VivixConfigTestEvent-" + tag;
         cs.hooks.context = this;
         cs.hooks.askYesNo = [](void* c, QWidget*, const QString&, const QString& caption,
                                QMessageBox::Icon) {
