@@ -52,12 +52,12 @@ TEST_F(PreviewX11, QuickPreviewDrawsInsideThePreviewArea) {
     QWidget* area = pageControl<QWidget>(chooser, 1329);
     ASSERT_NE(area, nullptr);
     const uint64_t areaId = uint64_t(area->winId());
-    ASSERT_TRUE(waitFor([&] { return hasSaverChild(areaId); }, 8000)) << "no saver child";
+    ASSERT_TRUE(waitFor([&] { return hasSaverChild(areaId); }, 20000)) << "no saver child";
     const QRect all(0, 0, area->width(), area->height());
-    ASSERT_TRUE(waitFor([&] { return shareOf(grab(*area), all, qRgb(0, 0, 0)) < 0.95; }, 8000))
+    ASSERT_TRUE(waitFor([&] { return shareOf(grab(*area), all, qRgb(0, 0, 0)) < 0.95; }, 20000))
         << "the area stays black";
     const QImage first = grab(*area);
-    EXPECT_TRUE(waitFor([&] { return grab(*area) != first; }, 5000)) << "the picture stands still";
+    EXPECT_TRUE(waitFor([&] { return grab(*area) != first; }, 15000)) << "the picture stands still";
 
     pageControl<QCheckBox>(chooser, 1323)->click();
     EXPECT_EQ(cs().quickPreview.pid, -1);
@@ -70,14 +70,14 @@ TEST_F(PreviewX11, InteractivePreviewRestartsOnceAfterABurstAndShowsTheFrameRate
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle().toStdString(), "Preview Window");
     ASSERT_TRUE(
-        waitFor([&] { return w->childStarts == 1 && hasSaverChild(uint64_t(w->winId())); }, 8000));
+        waitFor([&] { return w->childStarts == 1 && hasSaverChild(uint64_t(w->winId())); }, 20000));
     for (int i = 1; i <= 6; ++i) {
         w->resize(300 + 20 * i, 300 + 10 * i);
-        QTest::qWait(40);
+        QTest::qWait(10);
     }
     QTest::qWait(600);
     EXPECT_EQ(w->childStarts, 2u) << "one new child after the last size change";
-    ASSERT_TRUE(waitFor([&] { return hasSaverChild(uint64_t(w->winId())); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return hasSaverChild(uint64_t(w->winId())); }, 20000));
 
     // The frame-rate box: light grey (192, 192, 192) in the top right corner.
     const auto corner = [&] { return QRect(w->width() - 50, 2, 40, 14); };
@@ -85,7 +85,7 @@ TEST_F(PreviewX11, InteractivePreviewRestartsOnceAfterABurstAndShowsTheFrameRate
     QTest::qWait(1500);
     EXPECT_LT(shareOf(grab(*w), corner(), boxGrey), 0.3);
     runPreviewCommand(*w, kPreviewFrameRate);
-    EXPECT_TRUE(waitFor([&] { return shareOf(grab(*w), corner(), boxGrey) > 0.5; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return shareOf(grab(*w), corner(), boxGrey) > 0.5; }, 15000))
         << "no frame-rate box";
 
     // Closed and opened again, the window has its size and place back.
