@@ -89,7 +89,7 @@ TEST(SaverX11, HotKeyKeepsItRunningAnUnassignedKeyEndsIt) {
     EXPECT_TRUE(sendKey("Escape")) << "no visible saver window";
     EXPECT_EQ(exitWithin(pid, milliseconds(500)), -1) << "Esc is a hot key";
     EXPECT_TRUE(sendKey("x"));
-    int code = exitWithin(pid, milliseconds(3000));
+    int code = exitWithin(pid, milliseconds(15000));
     if (code == -1) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

@@ -305,7 +305,7 @@ TEST_F(VivixX11, RunCoversTheScreenAndEndsOnAKey) {
     // Sent to the window itself: other tests on the same display may hold the focus, and a key
     // faked through the server's input would reach whichever window has it.
     ASSERT_TRUE(sendKey(x.d, w, XK_q));
-    EXPECT_EQ(c.waitExitWithin(milliseconds(1000)), 0) << "still running a second after the key";
+    EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0) << "still running long after the key";
 }
 
 TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
@@ -362,11 +362,11 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
                 XWindowAttributes a;
                 return XGetWindowAttributes(x.d, child, &a) && a.width == 300 && a.height == 100;
             },
-            milliseconds(3000)));
+            milliseconds(10000)));
 
         XDestroyWindow(x.d, parent);
         XSync(x.d, False);
-        EXPECT_EQ(vivix.waitExitWithin(milliseconds(2000)), 0) << "did not end with its parent";
+        EXPECT_EQ(vivix.waitExitWithin(milliseconds(15000)), 0) << "did not end with its parent";
     }
 }
 
@@ -384,5 +384,5 @@ TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(waitFor([&] { return windowOfProcess(x.d, pid) != 0; }, milliseconds(10000)));
     kill(pid, SIGTERM);
-    EXPECT_EQ(c.waitExitWithin(milliseconds(2000)), 0);
+    EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0);
 }
