@@ -19,21 +19,43 @@ PixelView imageView(const ImageHeader& h, const uint8_t* bits, size_t bitsSize) 
     return PixelView{base, h.width, rows, ptrdiff_t(stride)};
 }
 
-std::unique_ptr<ImageSection> createImageSection(int32_t w, int32_t h,
-                                                 const std::array<Rgb, kSlotCount>& colors) {
+namespace {
+
+// A zero-filled section of the given depth with no colour table, or null on bad sizes.
+std::unique_ptr<ImageSection> blankSection(int32_t w, int32_t h, int32_t bitCount) {
     if (w <= 0 || w > kMaxImageSide || h == 0 || h == INT32_MIN || std::abs(h) > kMaxImageSide)
+        return nullptr;
+    const int64_t stride = imageRowBytes(w, bitCount);
+    if (stride * std::abs(h) > INT32_MAX)
         return nullptr;
     auto s = std::make_unique<ImageSection>();
     s->header.width = w;
     s->header.height = h;
-    s->header.bitCount = 8;
+    s->header.bitCount = bitCount;
     s->header.colorUse = ColorUse::Rgb;
+    s->header.colorCount = 0;
+    s->stride = stride;
+    s->bits.assign(size_t(stride) * size_t(std::abs(h)), 0);
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageSection> createImageSection(int32_t w, int32_t h,
+                                                 const std::array<Rgb, kSlotCount>& colors) {
+    auto s = blankSection(w, h, 8);
+    if (!s)
+        return nullptr;
     s->header.colorCount = kSlotCount;
     for (int i = 0; i < kSlotCount; ++i)
         s->header.colors[i] = colorRefOf(colors[i]);
-    s->stride = imageStride(w);
-    s->bits.assign(size_t(s->stride) * size_t(std::abs(h)), 0);
     return s;
+}
+
+std::unique_ptr<ImageSection> createTrueColorSection(int32_t w, int32_t h, int32_t bitCount) {
+    if (bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return nullptr;
+    return blankSection(w, h, bitCount);
 }
 
 PixelView sectionView(ImageSection* s) {
