@@ -305,21 +305,23 @@ bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 namespace {
 
 template <class Buffer>
-bool readWhole(const std::string& path, Buffer& out) {
+bool readWhole(const std::string& path, Buffer& out, size_t limit = SIZE_MAX,
+               bool regularOnly = false) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a pipe for a regular file's read does not wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
         close(fd);
         return false;
     }
-    out.reserve(size_t(st.st_size));
+    out.reserve(std::min(size_t(std::max<off_t>(st.st_size, 0)), limit));
     char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
+    while (out.size() < limit) {
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
         if (n == 0) {
             break;
         }
@@ -345,6 +347,10 @@ bool readFile(const std::string& path, std::string& out) {
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
     return readWhole(path, out);
+}
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+    return readWhole(path, out, maxBytes, true);
 }
 
 }  // namespace vivix

@@ -47,5 +47,8 @@ bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 // Reads the whole file into out. False (out empty) when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 bool readFile(const std::string& path, std::vector<uint8_t>& out);
+// Reads at most maxBytes of a regular file (never a pipe, device or folder) into out. False (out
+// empty) when it is not one or cannot be read.
+bool readRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 }  // namespace vivix

@@ -1,14 +1,11 @@
 #include "platform/surface/bitmap_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace vivix {
 namespace {
@@ -242,26 +239,9 @@ std::unique_ptr<ImageSection> decodePackedImage(const uint8_t* bytes, size_t siz
 }
 
 std::unique_ptr<ImageSection> loadBitmapFile(const std::string& path) {
-    // Only regular files: a pipe or a device named like a picture must not hold the loader up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
     std::vector<uint8_t> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(std::min<size_t>(size_t(std::max<off_t>(st.st_size, 0)), kLargestFile));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += size_t(n);
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
+    if (!readRegularFile(path, kLargestFile, bytes))
+        return nullptr;
     return decodeBitmapFile(bytes.data(), bytes.size());
 }
 

@@ -78,4 +78,8 @@ std::unique_ptr<ImageSection> create8BitSection(const MemorySurface* from, bool 
     return createImageSection(w, h, (grey || !from) ? greyRamp() : selectedColors(*from));
 }
 
+std::unique_ptr<ImageSection> create24BitSection(const MemorySurface*, int32_t w, int32_t h) {
+    return createTrueColorSection(w, h, 24);
+}
+
 }  // namespace vivix

@@ -48,5 +48,9 @@ std::array<Rgb, kSlotCount> selectedColors(const MemorySurface& m);
 // of the image selected into `from` (the grey ramp when `from` is null). Null on bad sizes.
 std::unique_ptr<ImageSection> create8BitSection(const MemorySurface* from, bool greyRamp, int32_t w,
                                                 int32_t h);
+// The true-colour section creator: a zero-filled w x h 24-bit section (bottom-up rows for h > 0,
+// rows of ((3w + 3) AND NOT 3) bytes) without a colour table. `from` only names the surface it
+// goes with. Null on bad sizes.
+std::unique_ptr<ImageSection> create24BitSection(const MemorySurface* from, int32_t w, int32_t h);
 
 }  // namespace vivix

@@ -1,0 +1,15 @@
+// Smoothing an 8-bit image of palette indices: one in-place 3 x 3 averaging pass, which blends
+// the index gradient (Bitmap's pictures, Plasma's texture).
+#pragma once
+
+#include <cstdint>
+
+namespace vivix {
+
+// One pass over `pixels`, an 8-bit image w pixels wide with h buffer rows of stride
+// (w + 3) AND NOT 3 bytes: for each buffer column c = 1 .. w - 3 and, inside it, each buffer row
+// r = 1 .. h - 3 in turn, pixel (c, r) becomes the truncated mean of the 3 x 3 pixels around it,
+// already smoothed neighbours included. Nothing for w < 4 or h < 4. Any thread.
+void smoothImage(uint8_t* pixels, int32_t w, int32_t h);
+
+}  // namespace vivix
