@@ -149,10 +149,12 @@ void unpackRows(const uint8_t* b, const BitmapLayout& L, ImageSection& s) {
 // end-of-picture code with rows still to come.
 bool unpackRunLength(const uint8_t* b, size_t size, const BitmapLayout& L, ImageSection& s) {
     const bool four = L.compression == kRle4;
-    int32_t x = 0, y = 0;  // kept within [0, width] and [0, height]
-    auto put = [&](int32_t at, uint8_t v) {
-        if (at < L.width && y < L.height)
-            sectionRow(s, L, y)[at] = v;
+    int32_t x = 0, y = 0;                // kept within [0, width] and [0, height]
+    uint8_t* row = sectionRow(s, L, 0);  // row y while y < height, else null
+    auto moveTo = [&](int32_t nx, int32_t ny) {
+        x = std::min(nx, L.width);
+        y = std::min(ny, L.height);
+        row = y < L.height ? sectionRow(s, L, y) : nullptr;
     };
     size_t p = L.pixelsAt;
     for (;;) {
@@ -161,29 +163,37 @@ bool unpackRunLength(const uint8_t* b, size_t size, const BitmapLayout& L, Image
         const uint8_t count = b[p], code = b[p + 1];
         p += 2;
         if (count > 0) {
-            for (int32_t i = 0; i < count && x + i < L.width; ++i)
-                put(x + i, four ? ((i & 1) ? code & 0x0F : code >> 4) : code);
-            x = std::min<int32_t>(x + count, L.width);
+            const int32_t n = std::min<int32_t>(count, L.width - x);
+            if (row && !four) {
+                std::memset(row + x, code, size_t(n));
+            } else if (row) {
+                for (int32_t i = 0; i < n; ++i)
+                    row[x + i] = (i & 1) ? code & 0x0F : code >> 4;
+            }
+            x += n;
         } else if (code == 0) {
-            x = 0;
-            y = std::min<int32_t>(y + 1, L.height);
+            moveTo(0, y + 1);
         } else if (code == 1) {
             return true;
         } else if (code == 2) {
             if (p + 2 > size)
                 return false;
-            x = std::min<int32_t>(x + b[p], L.width);
-            y = std::min<int32_t>(y + b[p + 1], L.height);
+            moveTo(x + b[p], y + b[p + 1]);
             p += 2;
         } else {
             const size_t bytes = four ? (size_t(code) + 1) / 2 : code;
             if (p + bytes > size)
                 return false;
-            for (int32_t i = 0; i < code && x + i < L.width; ++i)
-                put(x + i, four
-                               ? ((i & 1) ? b[p + size_t(i / 2)] & 0x0F : b[p + size_t(i / 2)] >> 4)
-                               : b[p + size_t(i)]);
-            x = std::min<int32_t>(x + code, L.width);
+            const int32_t n = std::min<int32_t>(code, L.width - x);
+            if (row && !four) {
+                std::memcpy(row + x, b + p, size_t(n));
+            } else if (row) {
+                for (int32_t i = 0; i < n; ++i) {
+                    const uint8_t two = b[p + size_t(i / 2)];
+                    row[x + i] = (i & 1) ? two & 0x0F : two >> 4;
+                }
+            }
+            x += n;
             p += (bytes + 1) & ~size_t(1);
         }
     }

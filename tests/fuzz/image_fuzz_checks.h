@@ -1,0 +1,42 @@
+// Checks shared by the image fuzz targets: what a decoded picture must look like, and the
+// conversions the loader runs on it next (grey levels, smoothing), which must stay inside it.
+#pragma once
+
+#include <cstdint>
+
+#include "modules/raster/grey_conversion.h"
+#include "modules/raster/image_smoothing.h"
+#include "platform/surface/bitmap_file.h"
+#include "platform/surface/memory_surface.h"
+
+namespace vivix::fuzz {
+
+// Inputs whose picture would need more than this are skipped: the reader takes them, but
+// zero-filling a gigabyte per input would only slow the search down.
+inline constexpr int64_t kLargestFuzzSection = int64_t(1) << 26;
+
+inline void check(bool ok) {
+    if (!ok) {
+        __builtin_trap();
+    }
+}
+
+inline void checkPicture(const BitmapLayout& layout, const ImageSection& s) {
+    const ImageHeader& h = s.header;
+    check(h.width == layout.width && h.height == layout.height);
+    check(h.bitCount == (layout.bitCount < 8 ? 8 : layout.bitCount));
+    check(s.stride == imageRowBytes(h.width, h.bitCount));
+    check(int64_t(s.bits.size()) == s.stride * h.height);
+    check(h.colorCount >= 0 && h.colorCount <= 256);
+    // What the loader does with it next.
+    auto grey = create8BitSection(nullptr, true, h.width, h.height);
+    check(grey != nullptr);
+    if (h.bitCount > 8) {
+        convertToGrey(s, *grey);
+    } else {
+        grey->bits = s.bits;
+    }
+    smoothImage(grey->bits.data(), h.width, h.height);
+}
+
+}  // namespace vivix::fuzz
