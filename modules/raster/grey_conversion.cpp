@@ -21,7 +21,7 @@ Component componentOf(uint32_t mask) {
         mask &= mask - 1;
     Component c;
     if (mask == 0)
-        return c;  // no bits: the component reads 0
+        return c;  // no bit to shift down to: the component reads 0 (see docs/DEVIATIONS.md)
     c.mask = mask;
     c.down = std::countr_zero(mask);
     c.up = 8 - std::popcount(mask);

@@ -43,6 +43,8 @@ struct FilterChoice {
     std::string keyName;  // the subkey enumerated last
 };
 
+// The key name is the import's own, not process-wide, so that two loaders cannot mix theirs up
+// (see docs/DEVIATIONS.md, "Image loaders side by side").
 FilterChoice chooseFilter(Registry* reg, const std::string& extension) {
     FilterChoice choice;
     std::string path;

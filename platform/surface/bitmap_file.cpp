@@ -29,7 +29,8 @@ uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Reads the image header at `at` and everything that follows from it. `pixelsAt` is the file
+// Reads the image header at `at` and everything that follows from it. Anything damaged or past
+// the limits is refused here (see docs/DEVIATIONS.md, "Bitmap files"). `pixelsAt` is the file
 // header's pixel offset, or 0 for a packed image (the pixels follow the colour table).
 bool readLayout(const uint8_t* b, size_t size, size_t at, uint32_t pixelsAt, BitmapLayout& L) {
     L = BitmapLayout{};
@@ -119,7 +120,8 @@ bool readLayout(const uint8_t* b, size_t size, size_t at, uint32_t pixelsAt, Bit
     return true;
 }
 
-// Storage row y of the picture (0 = the first row the file stores) in the bottom-up section.
+// Storage row y of the picture (0 = the first row the file stores) in the section, which is
+// always bottom-up (see docs/DEVIATIONS.md, "Loaded bitmaps").
 uint8_t* sectionRow(ImageSection& s, const BitmapLayout& L, int32_t y) {
     const int32_t row = L.topDown ? L.height - 1 - y : y;
     return s.bits.data() + size_t(row) * size_t(s.stride);

@@ -23,7 +23,8 @@ struct FilterLibrary {
 
 namespace {
 
-// One built-in filter per format; each reads its own format only.
+// One built-in filter per format; each reads its own format only (see docs/DEVIATIONS.md,
+// "Graphics import filters").
 const FilterLibrary kBuiltInFilters[] = {
     {"JPEGIM32.FLT", IMG_LoadJPG_RW},  {"PNGIMP32.FLT", IMG_LoadPNG_RW},
     {"GIFIMP32.FLT", IMG_LoadGIF_RW},  {"PCXIMP32.FLT", IMG_LoadPCX_RW},
