@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "modules/raster/picture_import.h"
@@ -296,4 +298,27 @@ TEST(PictureImport, TheFirstBitmapRecordOfAMetafileIsThePackedImage) {
             EXPECT_EQ(size, c.size) << c.what;
         }
     }
+}
+
+// Two Bitmap loaders at once share the loading state, the registry and the decoders.
+TEST_F(ImportTest, ImageLoadingThreadsShareTheStateSafely) {
+    ASSERT_TRUE(makeFolders(path("pics")));
+    writePng("pics/a.png", 16, 8);
+    writeBitmap(path("pics/b.bmp"), 3);
+    std::atomic<int32_t> counter{0};
+    loading.random = RandomDraw{
+        [](void* c) { return int32_t(++*static_cast<std::atomic<int32_t>*>(c) & 0x7FFF); },
+        &counter};
+    std::atomic<int> loaded{0};
+    auto loader = [&](bool random) {
+        int32_t n = 1, s = 1;
+        for (int i = 0; i < 20; ++i)
+            loaded += loadImageFile(loading, path("pics/*"), random, n, s) != nullptr;
+    };
+    std::thread a(loader, false), b(loader, true);
+    a.join();
+    b.join();
+    EXPECT_EQ(loaded, 40);
+    EXPECT_GE(loading.lastFileIndex, 0);
+    EXPECT_LT(loading.lastFileIndex, 2);
 }
