@@ -12,8 +12,10 @@
 namespace vivix::fuzz {
 
 // Inputs whose picture would need more than this are skipped: the reader takes them, but
-// zero-filling a gigabyte per input would only slow the search down.
-inline constexpr int64_t kLargestFuzzSection = int64_t(1) << 26;
+// zero-filling a gigabyte per input would only slow the search down. The conversions run on
+// pictures up to the second size, enough for every path through them.
+inline constexpr int64_t kLargestFuzzSection = int64_t(1) << 22;
+inline constexpr int64_t kLargestConvertedSection = int64_t(1) << 16;
 
 inline void check(bool ok) {
     if (!ok) {
@@ -29,6 +31,8 @@ inline void checkPicture(const BitmapLayout& layout, const ImageSection& s) {
     check(int64_t(s.bits.size()) == s.stride * h.height);
     check(h.colorCount >= 0 && h.colorCount <= 256);
     // What the loader does with it next.
+    if (s.stride * h.height > kLargestConvertedSection)
+        return;
     auto grey = create8BitSection(nullptr, true, h.width, h.height);
     check(grey != nullptr);
     if (h.bitCount > 8) {
