@@ -14,6 +14,7 @@
 #include "modules/raster/image_loading.h"
 #include "modules/raster/image_smoothing.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/surface/jpeg_file.h"
 #include "platform/surface/memory_surface.h"
 
@@ -63,11 +64,6 @@ void encodeRow(const std::vector<uint8_t>& row, std::vector<uint8_t>& out) {
     out.insert(out.end(), {0, 0});
 }
 
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
 std::vector<uint8_t> runLengthBitmap() {
     std::vector<uint8_t> coded;
     std::vector<uint8_t> row(kWidth);
@@ -81,15 +77,15 @@ std::vector<uint8_t> runLengthBitmap() {
     std::vector<uint8_t> b(pixelsAt, 0);
     b[0] = 'B';
     b[1] = 'M';
-    put32(b, 2, uint32_t(pixelsAt + coded.size()));
-    put32(b, 10, uint32_t(pixelsAt));
-    put32(b, 14, 40);
-    put32(b, 18, kWidth);
-    put32(b, 22, kHeight);
-    put32(b, 26, 1 | (8 << 16));  // planes, bits per pixel
-    put32(b, 30, 1);              // run-length 8-bit
-    put32(b, 34, uint32_t(coded.size()));
-    put32(b, 46, 256);
+    writeLe32(b.data() + 2, uint32_t(pixelsAt + coded.size()));
+    writeLe32(b.data() + 10, uint32_t(pixelsAt));
+    writeLe32(b.data() + 14, 40);
+    writeLe32(b.data() + 18, kWidth);
+    writeLe32(b.data() + 22, kHeight);
+    writeLe32(b.data() + 26, 1 | (8 << 16));  // planes, bits per pixel
+    writeLe32(b.data() + 30, 1);              // run-length 8-bit
+    writeLe32(b.data() + 34, uint32_t(coded.size()));
+    writeLe32(b.data() + 46, 256);
     for (int i = 0; i < 256; ++i)
         b[54 + 4 * size_t(i)] = b[55 + 4 * size_t(i)] = b[56 + 4 * size_t(i)] = uint8_t(i);
     b.insert(b.end(), coded.begin(), coded.end());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/surface/import_filters.h"
 
 namespace vivix {
@@ -94,13 +95,6 @@ struct ProgressOption {
     void restore() { write(saved); }
 };
 
-uint16_t le16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Where a bitmap-carrying record's packed image starts, by its function number; 0 for others.
 size_t bitmapOffset(uint16_t function) {
     switch (function) {
@@ -122,11 +116,11 @@ size_t bitmapOffset(uint16_t function) {
 bool findMetafileBitmap(const uint8_t* block, size_t blockSize, size_t& at, size_t& size) {
     if (!block || blockSize < 10)
         return false;
-    const uint64_t end = std::min<uint64_t>(blockSize, uint64_t(le32(block + 6)) * 2);
-    uint64_t p = uint64_t(le16(block + 2)) * 2;
+    const uint64_t end = std::min<uint64_t>(blockSize, uint64_t(readLe32(block + 6)) * 2);
+    uint64_t p = uint64_t(readLe16(block + 2)) * 2;
     while (p + 6 <= end) {
-        const uint64_t recordBytes = uint64_t(le32(block + p)) * 2;
-        const uint16_t function = le16(block + p + 4);
+        const uint64_t recordBytes = uint64_t(readLe32(block + p)) * 2;
+        const uint16_t function = readLe16(block + p + 4);
         // The end record (function 0), a record too small to be one, or one past the end.
         if (function == 0 || recordBytes < 6 || p + recordBytes > end)
             return false;

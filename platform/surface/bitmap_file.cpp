@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace vivix {
 namespace {
@@ -22,13 +23,6 @@ constexpr int32_t kLargestSide = 32767;
 // Enough for the largest section (2^31 - 1 bytes) behind the largest headers and table.
 constexpr size_t kLargestFile = size_t(INT32_MAX) + (size_t(1) << 20);
 
-uint16_t le16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Reads the image header at `at` and everything that follows from it. Anything damaged or past
 // the limits is refused here (see docs/DEVIATIONS.md, "Bitmap files"). `pixelsAt` is the file
 // header's pixel offset, or 0 for a packed image (the pixels follow the colour table).
@@ -36,26 +30,26 @@ bool readLayout(const uint8_t* b, size_t size, size_t at, uint32_t pixelsAt, Bit
     L = BitmapLayout{};
     if (size < at + 4)
         return false;
-    const uint32_t headerSize = le32(b + at);
+    const uint32_t headerSize = readLe32(b + at);
     int64_t width, height;
     uint32_t planes, used = 0;
     if (headerSize == kCoreHeaderSize) {
         if (size < at + kCoreHeaderSize)
             return false;
-        width = le16(b + at + 4);
-        height = le16(b + at + 6);
-        planes = le16(b + at + 8);
-        L.bitCount = le16(b + at + 10);
+        width = readLe16(b + at + 4);
+        height = readLe16(b + at + 6);
+        planes = readLe16(b + at + 8);
+        L.bitCount = readLe16(b + at + 10);
         L.entrySize = 3;
     } else if (headerSize >= kInfoHeaderSize && headerSize <= kLargestHeader) {
         if (size < at + headerSize)
             return false;
-        width = int32_t(le32(b + at + 4));
-        height = int32_t(le32(b + at + 8));
-        planes = le16(b + at + 12);
-        L.bitCount = le16(b + at + 14);
-        L.compression = le32(b + at + 16);
-        used = le32(b + at + 32);
+        width = int32_t(readLe32(b + at + 4));
+        height = int32_t(readLe32(b + at + 8));
+        planes = readLe16(b + at + 12);
+        L.bitCount = readLe16(b + at + 14);
+        L.compression = readLe32(b + at + 16);
+        used = readLe32(b + at + 32);
     } else {
         return false;
     }
@@ -82,7 +76,7 @@ bool readLayout(const uint8_t* b, size_t size, size_t at, uint32_t pixelsAt, Bit
         if (masksAt + 12 > size)
             return false;
         for (int i = 0; i < 3; ++i)
-            L.masks[size_t(i)] = le32(b + masksAt + 4 * size_t(i));
+            L.masks[size_t(i)] = readLe32(b + masksAt + 4 * size_t(i));
         if (masksAt == tableAt)
             tableAt += 12;
     }
@@ -232,7 +226,7 @@ std::unique_ptr<ImageSection> decode(const uint8_t* b, size_t size, const Bitmap
 bool readBitmapFileLayout(const uint8_t* bytes, size_t size, BitmapLayout& out) {
     if (!bytes || size < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         return false;
-    const uint32_t pixelsAt = le32(bytes + 10);
+    const uint32_t pixelsAt = readLe32(bytes + 10);
     return pixelsAt != 0 && readLayout(bytes, size, kFileHeaderSize, pixelsAt, out);
 }
 

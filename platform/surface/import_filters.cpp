@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/surface/image_codec_lock.h"
 
 namespace vivix {
@@ -85,15 +86,6 @@ const FilterLibrary* builtInFilter(std::string_view path) {
     return nullptr;
 }
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
 // The 8-bit value of pixel x of an indexed row.
 uint8_t indexAt(const uint8_t* row, int32_t x, uint32_t format) {
     switch (format) {
@@ -131,13 +123,13 @@ std::vector<uint8_t> packSurface(SDL_Surface* decoded) {
     std::vector<uint8_t> b;
     if (stride * size_t(h) <= size_t(INT32_MAX)) {
         b.assign(pixelsAt + stride * size_t(h), 0);
-        put32(b, 0, 40);
-        put32(b, 4, uint32_t(w));
-        put32(b, 8, uint32_t(h));
-        put16(b, 12, 1);
-        put16(b, 14, uint32_t(bits));
-        put32(b, 20, uint32_t(stride * size_t(h)));
-        put32(b, 32, uint32_t(colours));
+        writeLe32(b.data() + 0, 40);
+        writeLe32(b.data() + 4, uint32_t(w));
+        writeLe32(b.data() + 8, uint32_t(h));
+        writeLe16(b.data() + 12, 1);
+        writeLe16(b.data() + 14, uint32_t(bits));
+        writeLe32(b.data() + 20, uint32_t(stride * size_t(h)));
+        writeLe32(b.data() + 32, uint32_t(colours));
         for (int32_t i = 0; i < colours; ++i) {
             const SDL_Color c = palette->colors[i];
             b[40 + 4 * size_t(i)] = c.b;
@@ -169,22 +161,22 @@ std::vector<uint8_t> metafileOf(const std::vector<uint8_t>& packed, int32_t w, i
     const size_t recordBytes = (kStretchDibBitmapAt + packed.size() + 1) & ~size_t(1);
     const size_t total = kMetafileHeaderSize + recordBytes + 6;
     std::vector<uint8_t> m(total, 0);
-    put16(m, 0, 1);      // in memory
-    put16(m, 2, 9);      // header words
-    put16(m, 4, 0x300);  // version
-    put32(m, 6, uint32_t(total / 2));
-    put32(m, 12, uint32_t(recordBytes / 2));
+    writeLe16(m.data() + 0, 1);      // in memory
+    writeLe16(m.data() + 2, 9);      // header words
+    writeLe16(m.data() + 4, 0x300);  // version
+    writeLe32(m.data() + 6, uint32_t(total / 2));
+    writeLe32(m.data() + 12, uint32_t(recordBytes / 2));
     size_t r = kMetafileHeaderSize;
-    put32(m, r, uint32_t(recordBytes / 2));
-    put16(m, r + 4, kStretchDibRecord);
-    put32(m, r + 6, 0x00CC0020);    // source copy
-    put16(m, r + 10, 0);            // colours as red, green, blue
-    put16(m, r + 12, uint32_t(h));  // source extent, origin
-    put16(m, r + 14, uint32_t(w));
-    put16(m, r + 20, uint32_t(h));  // destination extent, origin
-    put16(m, r + 22, uint32_t(w));
+    writeLe32(m.data() + r, uint32_t(recordBytes / 2));
+    writeLe16(m.data() + r + 4, kStretchDibRecord);
+    writeLe32(m.data() + r + 6, 0x00CC0020);    // source copy
+    writeLe16(m.data() + r + 10, 0);            // colours as red, green, blue
+    writeLe16(m.data() + r + 12, uint32_t(h));  // source extent, origin
+    writeLe16(m.data() + r + 14, uint32_t(w));
+    writeLe16(m.data() + r + 20, uint32_t(h));  // destination extent, origin
+    writeLe16(m.data() + r + 22, uint32_t(w));
     std::memcpy(m.data() + r + kStretchDibBitmapAt, packed.data(), packed.size());
-    put32(m, r + recordBytes, 3);  // the end record: 3 words, function 0
+    writeLe32(m.data() + r + recordBytes, 3);  // the end record: 3 words, function 0
     return m;
 }
 

@@ -6,17 +6,6 @@
 #include "image_fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace vivix;
-    BitmapLayout layout;
-    const bool readable = readBitmapFileLayout(data, size, layout);
-    if (readable && layout.sectionBytes > fuzz::kLargestFuzzSection)
-        return 0;
-    auto s = decodeBitmapFile(data, size);
-    if (!readable) {
-        fuzz::check(s == nullptr);
-        return 0;
-    }
-    if (s)
-        fuzz::checkPicture(layout, *s);
+    vivix::fuzz::checkDecoding(data, size, false);
     return 0;
 }

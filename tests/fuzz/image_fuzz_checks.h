@@ -43,4 +43,20 @@ inline void checkPicture(const BitmapLayout& layout, const ImageSection& s) {
     smoothImage(grey->bits.data(), h.width, h.height);
 }
 
+// Decodes `size` bytes as a bitmap file or a packed image: a header the layout reader refuses
+// must give no picture, one it takes a well-formed picture or none.
+inline void checkDecoding(const uint8_t* data, size_t size, bool packed) {
+    BitmapLayout layout;
+    const bool readable = packed ? readPackedImageLayout(data, size, layout)
+                                 : readBitmapFileLayout(data, size, layout);
+    if (readable && layout.sectionBytes > kLargestFuzzSection)
+        return;
+    auto s = packed ? decodePackedImage(data, size) : decodeBitmapFile(data, size);
+    if (!readable) {
+        check(s == nullptr);
+    } else if (s) {
+        checkPicture(layout, *s);
+    }
+}
+
 }  // namespace vivix::fuzz

@@ -12,17 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!findMetafileBitmap(data, size, at, bytes))
         return 0;
     fuzz::check(at < size && bytes <= size - at);
-    const uint8_t* packed = data + at;
-    BitmapLayout layout;
-    const bool readable = readPackedImageLayout(packed, bytes, layout);
-    if (readable && layout.sectionBytes > fuzz::kLargestFuzzSection)
-        return 0;
-    auto s = decodePackedImage(packed, bytes);
-    if (!readable) {
-        fuzz::check(s == nullptr);
-        return 0;
-    }
-    if (s)
-        fuzz::checkPicture(layout, *s);
+    fuzz::checkDecoding(data + at, bytes, true);
     return 0;
 }

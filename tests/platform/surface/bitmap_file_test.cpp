@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "tests/platform/temp_folder.h"
 
 using namespace vivix;
@@ -69,15 +70,6 @@ std::vector<uint8_t> readSuite(const char* name) {
     return bytes;
 }
 
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
-
 // A bitmap file with a 40-byte header and a table of `colours` grey entries (i * 16).
 std::vector<uint8_t> bitmapFile(int32_t w, int32_t h, int bits, uint32_t compression,
                                 const std::vector<uint8_t>& pixels, int colours = 16) {
@@ -85,15 +77,15 @@ std::vector<uint8_t> bitmapFile(int32_t w, int32_t h, int bits, uint32_t compres
     std::vector<uint8_t> b(pixelsAt);
     b[0] = 'B';
     b[1] = 'M';
-    put32(b, 2, uint32_t(pixelsAt + pixels.size()));
-    put32(b, 10, uint32_t(pixelsAt));
-    put32(b, 14, 40);
-    put32(b, 18, uint32_t(w));
-    put32(b, 22, uint32_t(h));
-    put16(b, 26, 1);
-    put16(b, 28, uint32_t(bits));
-    put32(b, 30, compression);
-    put32(b, 46, uint32_t(colours));
+    writeLe32(b.data() + 2, uint32_t(pixelsAt + pixels.size()));
+    writeLe32(b.data() + 10, uint32_t(pixelsAt));
+    writeLe32(b.data() + 14, 40);
+    writeLe32(b.data() + 18, uint32_t(w));
+    writeLe32(b.data() + 22, uint32_t(h));
+    writeLe16(b.data() + 26, 1);
+    writeLe16(b.data() + 28, uint32_t(bits));
+    writeLe32(b.data() + 30, compression);
+    writeLe32(b.data() + 46, uint32_t(colours));
     for (int i = 0; i < colours; ++i)
         for (int k = 0; k < 3; ++k)
             b[54 + 4 * size_t(i) + size_t(k)] = uint8_t(i * 16);
@@ -226,11 +218,11 @@ TEST(BitmapFile, BadInputLoadsAsNothing) {
         std::vector<uint8_t> bytes;
     };
     std::vector<uint8_t> planes = header(2, 2, 24, 0);
-    put16(planes, 26, 2);
+    writeLe16(planes.data() + 26, 2);
     std::vector<uint8_t> giantHeader = header(2, 2, 24, 0);
-    put32(giantHeader, 14, 0x7FFFFFF0);
+    writeLe32(giantHeader.data() + 14, 0x7FFFFFF0);
     std::vector<uint8_t> noOffset = header(2, 2, 24, 0);
-    put32(noOffset, 10, 0);
+    writeLe32(noOffset.data() + 10, 0);
     std::vector<uint8_t> garbage(4096);
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = uint8_t(i * 2654435761u >> 13);
