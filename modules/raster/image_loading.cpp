@@ -49,8 +49,9 @@ int32_t advance(int32_t number, int32_t step) {
 // The packed image's rows are read at their real size, also at 1 and 4 bits (see
 // docs/DEVIATIONS.md, "Packed images of 1 or 4 bits").
 std::unique_ptr<ImageSection> importedSection(ImageLoading& loading, const std::string& name) {
-    if (loading.registry && !loading.filtersRegistered.exchange(true))
-        registerImportFilters(*loading.registry);
+    if (loading.registry)
+        std::call_once(loading.filtersRegistered,
+                       [&loading] { registerImportFilters(*loading.registry); });
     std::optional<ImportedPicture> picture = importPicture(loading.registry, name);
     if (!picture)
         return nullptr;

@@ -5,21 +5,23 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "palette/waves.h"
+#include "framework/waves/waves.h"
 #include "platform/registry.h"
 #include "platform/surface/dib.h"
 
 namespace vivix {
 
 // The process-wide image-loading state. Loader threads share it without a lock, as the
-// program did; each field is whole on every access.
+// program did; each field is whole on every access, and the built-in filters are registered
+// once, before any loader looks them up.
 struct ImageLoading {
     Registry* registry = nullptr;  // where the import filters are registered (null: fall-backs)
     RandomDraw random;             // the program's generator, for random picks
     std::atomic<int32_t> lastFileIndex{0};  // the index of the latest sequential pick
-    std::atomic<bool> filtersRegistered{false};
+    std::once_flag filtersRegistered;
 };
 
 // The number of entries matching the wildcard pattern (its last part; the folder before the

@@ -212,7 +212,6 @@ TEST_F(ImportTest, PathsThatNameNoFilterFailSoftAndRegistrationsStay) {
     std::vector<uint8_t> bgr(8 * 8 * 3, 128);
     ASSERT_TRUE(writeJpegFile(path("a.jpg"), bgr.data(), 8, 8, 24, 90));
     registerImportFilters(reg);
-    loading.filtersRegistered = true;
     auto setPath = [&](const char* subkey, const std::string& p) {
         ASSERT_EQ(regSetString(reg, filterKey(subkey), "Path", p), kRegOk);
     };
