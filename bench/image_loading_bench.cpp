@@ -95,7 +95,7 @@ std::vector<uint8_t> runLengthBitmap() {
 struct BenchPictures {
     std::string root;
     std::string jpeg, bitmap;
-    size_t bitmapBytes = 0;
+    size_t jpegBytes = 0, bitmapBytes = 0;
 
     BenchPictures() {
         std::string pattern = (std::filesystem::temp_directory_path() / "vivix-bench-XXXXXX");
@@ -112,6 +112,8 @@ struct BenchPictures {
                 p[2] = uint8_t(255 - v + y / 8);
             }
         writeJpegFile(jpeg, bgr.data(), kWidth, kHeight, kWidth * 3, 90);
+        std::error_code ignored;
+        jpegBytes = size_t(std::filesystem::file_size(jpeg, ignored));
         const std::vector<uint8_t> rle = runLengthBitmap();
         bitmapBytes = rle.size();
         writeFileAtomic(bitmap, rle);
@@ -142,6 +144,7 @@ void loadPicture(benchmark::State& state, const std::string& path) {
 }
 
 void BM_LoadJpeg1080p(benchmark::State& state) {
+    state.counters["file_bytes"] = double(pictures().jpegBytes);
     loadPicture(state, pictures().jpeg);
 }
 BENCHMARK(BM_LoadJpeg1080p)->Unit(benchmark::kMillisecond);
