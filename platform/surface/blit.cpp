@@ -60,7 +60,7 @@ uint8_t valueFor(const End& e, ColorRef c) {
         return colorToSlot(*e.surface, c);
     const Surface* img = e.dc ? e.dc->surface : nullptr;
     Rgb want = rgbOf(c);
-    if ((c & 0xFF000000u) == kPaletteIndexFlag && img)
+    if (isPaletteIndexColor(c) && img)
         want = snapshotPalette(*img)[colorToSlot(*img, c)];
     return nearestEntry(colorsOf(e), want);
 }

@@ -41,7 +41,7 @@ ColorRef getPixelColor(const DrawContext& dc, int32_t x, int32_t y) {
 }
 
 int32_t nearestPaletteIndex(const DrawContext& dc, ColorRef color) {
-    if ((color & 0xFF000000u) == kPaletteIndexFlag) {
+    if (isPaletteIndexColor(color)) {
         uint32_t i = color & 0xFFFFu;
         int count = dc.surface ? dc.surface->palette.logicalCount : kAnimatedCount;
         return i < uint32_t(count) && i < uint32_t(kAnimatedCount) ? int32_t(i) : 0;

@@ -40,7 +40,7 @@ uint8_t nearestStaticSlot(Rgb c) {
 }
 
 uint8_t colorToSlot(const Surface& s, ColorRef c) {
-    if ((c & 0xFF000000u) == kPaletteIndexFlag) {
+    if (isPaletteIndexColor(c)) {
         uint32_t i = c & 0xFFFFu;
         int count = std::clamp(s.palette.logicalCount, 1, kAnimatedCount);
         if (i >= uint32_t(count))

@@ -18,6 +18,11 @@ constexpr ColorRef kPaletteIndexFlag = 0x01000000u;
 constexpr ColorRef paletteIndex(uint32_t i) {
     return kPaletteIndexFlag | (i & 0xFFFFu);
 }
+// Whether a colour names a palette entry (its low 16 bits): as on the platform, every colour
+// whose top byte is odd (0x01.., 0x03.., 0x05..) does; one whose top byte is even is plain RGB.
+constexpr bool isPaletteIndexColor(ColorRef c) {
+    return ((c >> 24) & 1u) != 0;
+}
 constexpr ColorRef rgb(uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
 }
@@ -64,7 +69,7 @@ struct Surface {
 void initSurface(Surface& s, int32_t width, int32_t height);
 
 // Slot a colour draws with: palette index i -> slot 10 + i (entry 0 when i >= logicalCount),
-// plain colour -> the nearest static colour. Any thread.
+// plain colour (the top byte ignored) -> the nearest static colour. Any thread.
 uint8_t colorToSlot(const Surface& s, ColorRef c);
 
 // Nearest static colour slot to an RGB value (exact matches win; RGB 0 is 0, white is 255).

@@ -86,6 +86,7 @@ TEST(DrawContext, PixelsAndColours) {
     EXPECT_EQ(nearestPaletteIndex(cv.dc, rgb(255, 255, 255)), 42);
     EXPECT_EQ(nearestPaletteIndex(cv.dc, paletteIndex(7)), 7);
     EXPECT_EQ(nearestPaletteIndex(cv.dc, paletteIndex(300)), 0);
+    EXPECT_EQ(nearestPaletteIndex(cv.dc, 0x03000007u), 7);
 }
 
 TEST(DrawContext, AnyInputIsSafe) {

@@ -8,12 +8,27 @@ TEST(Surface, ColoursMapToSlots) {
     Surface s;
     initSurface(s, 4, 3);
     EXPECT_EQ(s.pixels.size(), 12u);
-    EXPECT_EQ(colorToSlot(s, paletteIndex(0)), 10);
-    EXPECT_EQ(colorToSlot(s, paletteIndex(235)), 245);
-    EXPECT_EQ(colorToSlot(s, paletteIndex(236)), 10);  // past the logical palette: entry 0
-    EXPECT_EQ(colorToSlot(s, rgb(0, 0, 0)), 0);
-    EXPECT_EQ(colorToSlot(s, rgb(255, 255, 255)), 255);
-    EXPECT_EQ(colorToSlot(s, rgb(192, 192, 192)), 7);
+    struct Case {
+        ColorRef color;
+        uint8_t slot;
+    };
+    const Case cases[] = {
+        {paletteIndex(0), 10},
+        {paletteIndex(235), 245},
+        {paletteIndex(236), 10},  // past the logical palette: entry 0
+        {rgb(0, 0, 0), 0},
+        {rgb(255, 255, 255), 255},
+        {rgb(192, 192, 192), 7},
+        // Every odd top byte names a palette entry, every even one a plain colour.
+        {0x03000000u, 10},
+        {0x05000007u, 17},
+        {0xFF0000EBu, 245},
+        {0x02FFFFFFu, 255},
+        {0x0200FF00u, 250},
+        {0xFE000080u, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(colorToSlot(s, c.color)), int(c.slot)) << std::hex << c.color;
     EXPECT_EQ(uint8_t(colorToSlot(s, paletteIndex(5)) ^ 0xFF), 240);  // invert stays animated
 }
 
