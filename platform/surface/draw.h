@@ -41,22 +41,36 @@ void ellipse(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t 
 // with the null pen, fill on [l, r-2] x [t, b-2]. Zero width or height draws nothing.
 void rectangle(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-// Raster operations of a pattern fill.
+// Raster operations of a pattern fill: the sixteen that use no source, each doing to the slot D
+// there what the mix mode of the same form does with the brush slot as P. Valued as the
+// platform's operation index.
 enum class PatternOp : uint8_t {
-    Blackness,          // slot 0
-    Whiteness,          // slot 255
-    DestinationInvert,  // slot ^ 0xFF
-    PatternCopy,        // the brush (null brush: nothing)
-    PatternInvert,      // slot ^ brush slot
+    Blackness = 0x00,          // 0
+    NotMergePattern = 0x05,    // ~(D | P)
+    MaskNotPattern = 0x0A,     // D & ~P
+    NotPatternCopy = 0x0F,     // ~P
+    MaskPatternNot = 0x50,     // P & ~D
+    DestinationInvert = 0x55,  // ~D
+    PatternInvert = 0x5A,      // D ^ P
+    NotMaskPattern = 0x5F,     // ~(D & P)
+    MaskPattern = 0xA0,        // D & P
+    NotXorPattern = 0xA5,      // ~(D ^ P)
+    Destination = 0xAA,        // D
+    MergeNotPattern = 0xAF,    // D | ~P
+    PatternCopy = 0xF0,        // P
+    MergePatternNot = 0xF5,    // P | ~D
+    MergePattern = 0xFA,       // D | P
+    Whiteness = 0xFF,          // 255
 };
 // Fills the block at (x, y) of width w and height h (negative extents count from the other
-// corner) with the operation; the mix mode plays no part.
+// corner) with the operation; the mix mode plays no part. An operation that needs the brush
+// paints nothing with the null brush; a value that is none of the sixteen paints nothing.
 void patternFill(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, PatternOp op);
 
 // ---- pixels and colours ----
 
-// Sets one pixel to a colour (inside the clip only; the mix mode plays no part). Returns the
-// colour written as RGB, or kInvalidColor outside the clip.
+// Sets one pixel to a colour combined with the slot there through the mix mode (inside the clip
+// only). Returns the colour the pixel shows then as RGB, or kInvalidColor outside the clip.
 constexpr ColorRef kInvalidColor = 0xFFFFFFFFu;
 ColorRef setPixel(DrawContext& dc, int32_t x, int32_t y, ColorRef color);
 

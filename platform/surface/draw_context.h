@@ -51,15 +51,47 @@ struct Brush {
     ColorRef color = 0;
 };
 
-// Raster mix modes (what a pen or brush pixel does to the slot already there).
+// Raster mix modes: what a pen or brush slot P does to the slot D already there, bit by bit on
+// the slot values (~ is ^ 0xFF). Numbered as the platform numbered them (1..16).
 enum class MixMode : uint8_t {
-    Black,    // slot 0
-    Not,      // slot ^ 0xFF
-    Nop,      // leave it
-    XorPen,   // slot ^ pen slot
-    CopyPen,  // the pen slot
-    White,    // slot 255
+    Black = 1,    // 0
+    NotMergePen,  // ~(D | P)
+    MaskNotPen,   // D & ~P
+    NotCopyPen,   // ~P
+    MaskPenNot,   // P & ~D
+    Not,          // ~D
+    XorPen,       // D ^ P
+    NotMaskPen,   // ~(D & P)
+    MaskPen,      // D & P
+    NotXorPen,    // ~(D ^ P)
+    Nop,          // D
+    MergeNotPen,  // D | ~P
+    CopyPen,      // P
+    MergePenNot,  // P | ~D
+    MergePen,     // D | P
+    White,        // 255
 };
+
+// A mix mode with a fixed P comes down to D -> (D & keep) ^ flip on every pixel.
+struct MixMasks {
+    uint8_t keep = 0xFF;
+    uint8_t flip = 0;
+};
+// The masks of a mode and P; a value outside the sixteen modes leaves D as it is.
+constexpr MixMasks mixMasks(MixMode mode, uint8_t p) {
+    const unsigned n = unsigned(mode);
+    if (n < 1 || n > 16)
+        return MixMasks{};
+    // Bit 2 * P + D of the mode's truth table is the result for those pen and destination bits.
+    const unsigned table = n - 1;
+    auto all = [&](unsigned bit) { return uint8_t((table >> bit) & 1u ? 0xFF : 0); };
+    const uint8_t whenD1 = uint8_t((p & all(3)) | (~p & all(1)));
+    const uint8_t whenD0 = uint8_t((p & all(2)) | (~p & all(0)));
+    return MixMasks{uint8_t(whenD1 ^ whenD0), whenD0};
+}
+constexpr uint8_t applyMix(MixMasks m, uint8_t d) {
+    return uint8_t((d & m.keep) ^ m.flip);
+}
 
 enum class BkMode : uint8_t { Transparent, Opaque };
 

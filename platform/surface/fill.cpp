@@ -175,33 +175,33 @@ void ellipse(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t 
         paintMask(penP, mask);
 }
 
+// The mix mode that does what a pattern operation does: the operation's result for pattern bit
+// P and destination bit D (source bit 0) is bit 4P + D of its index, the mode's bit 2P + D.
+// False for an operation that reads a source.
+static bool patternMix(PatternOp op, MixMode& mode, bool& readsPattern) {
+    const unsigned code = unsigned(op);
+    if ((code & 0x33u) != ((code >> 2) & 0x33u))
+        return false;
+    mode = MixMode(((code & 3u) | ((code >> 2) & 0xCu)) + 1);
+    readsPattern = (code & 3u) != ((code >> 4) & 3u);
+    return true;
+}
+
 void patternFill(DrawContext& dc, int32_t x, int32_t y, int32_t w, int32_t h, PatternOp op) {
+    MixMode mode;
+    bool readsPattern;
+    if (!dc.surface || !patternMix(op, mode, readsPattern))
+        return;
+    const Brush& brush = selectedBrush(dc);
+    if (readsPattern && brush.style == BrushStyle::Null)
+        return;
+    const uint8_t slot = readsPattern ? colorToSlot(*dc.surface, brush.color) : 0;
     int64_t xa = x, xb = int64_t(x) + w, ya = y, yb = int64_t(y) + h;
     if (xa > xb)
         std::swap(xa, xb);
     if (ya > yb)
         std::swap(ya, yb);
-    SpanPainter p;
-    switch (op) {
-        case PatternOp::Blackness:
-            p = makePainter(dc, MixMode::Black, 0);
-            break;
-        case PatternOp::Whiteness:
-            p = makePainter(dc, MixMode::White, 0);
-            break;
-        case PatternOp::DestinationInvert:
-            p = makePainter(dc, MixMode::Not, 0);
-            break;
-        case PatternOp::PatternCopy:
-        case PatternOp::PatternInvert: {
-            const Brush& brush = selectedBrush(dc);
-            if (!dc.surface || brush.style == BrushStyle::Null)
-                return;
-            p = makePainter(dc, op == PatternOp::PatternCopy ? MixMode::CopyPen : MixMode::XorPen,
-                            colorToSlot(*dc.surface, brush.color));
-            break;
-        }
-    }
+    SpanPainter p = makePainter(dc, mode, slot);
     Box64 box = clipBox64(dc);
     for (int64_t row = std::max(ya, box.top); row < std::min(yb, box.bottom); ++row)
         paintSpan(p, row, xa, xb);

@@ -19,9 +19,9 @@ ColorRef setPixel(DrawContext& dc, int32_t x, int32_t y, ColorRef color) {
     if (!dc.surface || !regionContainsPoint(dc.clip, x, y) || x < 0 || y < 0 ||
         x >= dc.surface->width || y >= dc.surface->height)
         return kInvalidColor;
-    uint8_t slot = colorToSlot(*dc.surface, color);
-    dc.surface->pixels[size_t(y) * size_t(dc.surface->width) + size_t(x)] = slot;
-    return toColorRef(slotColor(*dc.surface, slot));
+    uint8_t& pixel = dc.surface->pixels[size_t(y) * size_t(dc.surface->width) + size_t(x)];
+    pixel = applyMix(mixMasks(dc.mixMode, colorToSlot(*dc.surface, color)), pixel);
+    return toColorRef(slotColor(*dc.surface, pixel));
 }
 
 PixelRead getPixel(const DrawContext& dc, int32_t x, int32_t y) {

@@ -13,8 +13,7 @@ SpanPainter makePainter(const DrawContext& dc, MixMode mode, uint8_t slot) {
         p.height = dc.surface->height;
     }
     p.clip = &dc.clip;
-    p.mode = mode;
-    p.slot = slot;
+    p.mix = mixMasks(mode, slot);
     if (p.pixels && dc.clip.bands.size() == 1 && dc.clip.bands[0].xs.size() == 2) {
         // The clip already lies inside the surface; the clamp keeps a damaged clip harmless.
         const RegionBand& b = dc.clip.bands[0];
@@ -24,34 +23,26 @@ SpanPainter makePainter(const DrawContext& dc, MixMode mode, uint8_t slot) {
         p.rectTop = std::clamp(b.top, 0, p.height);
         p.rectBottom = std::clamp(b.bottom, 0, p.height);
     }
-    p.solid = mode == MixMode::CopyPen || mode == MixMode::Black || mode == MixMode::White;
-    p.solidSlot = mode == MixMode::Black ? kBlackSlot : mode == MixMode::White ? kWhiteSlot : slot;
+    p.solid = p.mix.keep == 0;
     return p;
 }
 
-// Applies the mix mode to n pixels starting at row.
-static void mixRun(uint8_t* row, int32_t n, MixMode mode, uint8_t slot) {
-    switch (mode) {
-        case MixMode::CopyPen:
-            std::memset(row, slot, size_t(n));
-            break;
-        case MixMode::Black:
-            std::memset(row, kBlackSlot, size_t(n));
-            break;
-        case MixMode::White:
-            std::memset(row, kWhiteSlot, size_t(n));
-            break;
-        case MixMode::Not:
-            for (int32_t i = 0; i < n; ++i)
-                row[i] = uint8_t(row[i] ^ 0xFF);
-            break;
-        case MixMode::XorPen:
-            for (int32_t i = 0; i < n; ++i)
-                row[i] = uint8_t(row[i] ^ slot);
-            break;
-        case MixMode::Nop:
-            break;
+// Applies the mix to n pixels starting at row, eight at a time.
+static void mixRun(uint8_t* row, int32_t n, MixMasks m) {
+    if (m.keep == 0) {
+        fillBytes(row, m.flip, size_t(n));
+        return;
     }
+    const uint64_t keep = 0x0101010101010101ull * m.keep, flip = 0x0101010101010101ull * m.flip;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, row + i, 8);
+        w = (w & keep) ^ flip;
+        std::memcpy(row + i, &w, 8);
+    }
+    for (; i < n; ++i)
+        row[i] = applyMix(m, row[i]);
 }
 
 // The band holding row y, or null.
@@ -72,8 +63,7 @@ void paintSpanClipped(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
         int64_t a = std::max<int64_t>(x0, p.rectLeft);
         int64_t b = std::min<int64_t>(x1, p.rectRight);
         if (a < b)
-            mixRun(p.pixels + size_t(y) * size_t(p.width) + size_t(a), int32_t(b - a), p.mode,
-                   p.slot);
+            mixRun(p.pixels + size_t(y) * size_t(p.width) + size_t(a), int32_t(b - a), p.mix);
         return;
     }
     const RegionBand* band = bandAt(*p.clip, y);
@@ -101,7 +91,7 @@ void paintSpanClipped(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
         int64_t a = std::max<int64_t>(x0, xs[i]);
         int64_t b = std::min<int64_t>(x1, xs[i + 1]);
         if (a < b)
-            mixRun(row + a, int32_t(b - a), p.mode, p.slot);
+            mixRun(row + a, int32_t(b - a), p.mix);
     }
 }
 

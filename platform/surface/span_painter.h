@@ -16,14 +16,12 @@ struct SpanPainter {
     int32_t width = 0;
     int32_t height = 0;
     const Region* clip = nullptr;
-    MixMode mode = MixMode::CopyPen;
-    uint8_t slot = 0;
+    MixMasks mix;  // what the mix mode does with the pen or brush slot
     // The clip when it is one rectangle (most drawing), cut to the surface, so a span is cut
-    // without a band search; `solid` when the mode writes one slot (`solidSlot`) whatever was
+    // without a band search; `solid` when the mode writes one slot (mix.flip) whatever was
     // there, so such a span is one memset.
     bool clipIsRect = false;
     bool solid = false;
-    uint8_t solidSlot = 0;
     int32_t rectLeft = 0, rectTop = 0, rectRight = 0, rectBottom = 0;
 };
 
@@ -31,7 +29,7 @@ struct SpanPainter {
 SpanPainter makePainter(const DrawContext& dc, MixMode mode, uint8_t slot);
 // A painter that writes nothing when the pen or brush draws nothing.
 inline bool paintsNothing(const SpanPainter& p) {
-    return p.mode == MixMode::Nop || !p.pixels || !p.clip || p.clip->bands.empty();
+    return (p.mix.keep == 0xFF && p.mix.flip == 0) || !p.pixels || !p.clip || p.clip->bands.empty();
 }
 
 // memset, with the short runs of wide pens and thin shapes written inline: two stores that may
@@ -64,7 +62,7 @@ inline void paintSpan(const SpanPainter& p, int64_t y, int64_t x0, int64_t x1) {
             return;
         int64_t a = std::max<int64_t>(x0, p.rectLeft), b = std::min<int64_t>(x1, p.rectRight);
         if (a < b)
-            fillBytes(p.pixels + size_t(y) * size_t(p.width) + size_t(a), p.solidSlot,
+            fillBytes(p.pixels + size_t(y) * size_t(p.width) + size_t(a), p.mix.flip,
                       size_t(b - a));
         return;
     }

@@ -231,3 +231,74 @@ TEST(Fill, PatternFillOperations) {
     patternFill(cv.dc, 0, 0, 10, 10, PatternOp::PatternCopy);
     EXPECT_EQ(cv.at(3, 3), 20);
 }
+
+TEST(Fill, SixteenMixModesAndPatternOperations) {
+    // Each mode and the pattern operation of the same form, and what it makes of slot d under
+    // pen or brush slot p.
+    using Mix = uint8_t (*)(uint8_t d, uint8_t p);
+    struct Case {
+        MixMode mode;
+        PatternOp op;
+        Mix result;
+    };
+    const Case cases[] = {
+        {MixMode::Black, PatternOp::Blackness, [](uint8_t, uint8_t) { return uint8_t(0); }},
+        {MixMode::NotMergePen, PatternOp::NotMergePattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(~(d | p)); }},
+        {MixMode::MaskNotPen, PatternOp::MaskNotPattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(d & ~p); }},
+        {MixMode::NotCopyPen, PatternOp::NotPatternCopy,
+         [](uint8_t, uint8_t p) { return uint8_t(~p); }},
+        {MixMode::MaskPenNot, PatternOp::MaskPatternNot,
+         [](uint8_t d, uint8_t p) { return uint8_t(p & ~d); }},
+        {MixMode::Not, PatternOp::DestinationInvert,
+         [](uint8_t d, uint8_t) { return uint8_t(~d); }},
+        {MixMode::XorPen, PatternOp::PatternInvert,
+         [](uint8_t d, uint8_t p) { return uint8_t(d ^ p); }},
+        {MixMode::NotMaskPen, PatternOp::NotMaskPattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(~(d & p)); }},
+        {MixMode::MaskPen, PatternOp::MaskPattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(d & p); }},
+        {MixMode::NotXorPen, PatternOp::NotXorPattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(~(d ^ p)); }},
+        {MixMode::Nop, PatternOp::Destination, [](uint8_t d, uint8_t) { return d; }},
+        {MixMode::MergeNotPen, PatternOp::MergeNotPattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(d | ~p); }},
+        {MixMode::CopyPen, PatternOp::PatternCopy, [](uint8_t, uint8_t p) { return p; }},
+        {MixMode::MergePenNot, PatternOp::MergePatternNot,
+         [](uint8_t d, uint8_t p) { return uint8_t(p | ~d); }},
+        {MixMode::MergePen, PatternOp::MergePattern,
+         [](uint8_t d, uint8_t p) { return uint8_t(d | p); }},
+        {MixMode::White, PatternOp::Whiteness, [](uint8_t, uint8_t) { return uint8_t(255); }},
+    };
+    // Destinations with every pair of bits against the pen slot 0x33.
+    const uint8_t dest[] = {0x00, 0xFF, 0x0F, 0xF0, 0x55, 0xAA, 0x3C, 0x96, 0x33, 0xCC};
+    constexpr int32_t n = int32_t(std::size(dest));
+    constexpr uint8_t p = 0x33;
+    const ColorRef colour = paletteIndex(p - kFirstAnimatedSlot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode));
+        // Row 0: a pen line; row 1: a brush fill; row 2: single pixels; row 3: a pattern fill.
+        Canvas cv(n, 4);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < n; ++x)
+                cv.surface.pixels[size_t(y * n + x)] = dest[x];
+        cv.usePen(PenStyle::Solid, 1, colour);
+        cv.useBrush(colour);
+        setROP2(cv.dc, c.mode);
+        moveTo(cv.dc, 0, 0);
+        lineTo(cv.dc, n, 0);
+        selectObject(cv.dc, stockObject(StockObject::NullPen));
+        rectangle(cv.dc, 0, 1, n + 1, 3);
+        for (int32_t x = 0; x < n; ++x) {
+            const ColorRef shown = setPixel(cv.dc, x, 2, colour);
+            EXPECT_EQ(shown, getPixelColor(cv.dc, x, 2));
+        }
+        setROP2(cv.dc, MixMode::CopyPen);
+        patternFill(cv.dc, 0, 3, n, 1, c.op);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < n; ++x)
+                EXPECT_EQ(int(cv.at(x, y)), int(c.result(dest[x], p)))
+                    << "row " << y << " on " << int(dest[x]);
+    }
+}
