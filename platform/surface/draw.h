@@ -37,8 +37,9 @@ void polygon(DrawContext& dc, const Point* points, size_t count);
 // Ellipse inside the box (corners normalised). With a pen the figure covers x in [l, r-1] and y
 // in [t, b-1]; with the null pen the fill leaves out the right column and bottom row.
 void ellipse(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
-// Rectangle (corners normalised): with a pen, outline on [l, r-1] x [t, b-1] and fill inside it;
-// with the null pen, fill on [l, r-2] x [t, b-2]. Zero width or height draws nothing.
+// Rectangle (corners normalised): with a pen, outline on [l, r-1] x [t, b-1] and fill inside it
+// (a one-pixel pen draws nothing for a 1 x 1 box); with the null pen, fill on [l, r-2] x [t, b-2].
+// Zero width or height draws nothing.
 void rectangle(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // Raster operations of a pattern fill: the sixteen that use no source, each doing to the slot D

@@ -104,6 +104,10 @@ void rectangle(DrawContext& dc, int32_t left, int32_t top, int32_t right, int32_
         paintMask(penP, mask);
         return;
     }
+    // The outline is the closed line through the four corners, each side without its end
+    // pixel: a 1 x 1 box has all four corners on one point and so paints nothing.
+    if (b.r - b.l == 1 && b.b - b.t == 1)
+        return;
     for (int64_t y = y0; y < y1; ++y) {
         if (y == b.t || y == b.b - 1) {
             paintSpan(penP, y, b.l, b.r);
