@@ -325,16 +325,22 @@ bool ellipseRow(int64_t l, int64_t t, int64_t r, int64_t b, int64_t y, int64_t* 
     // Work in doubled offsets from the centre so that both halves round alike: u = 2(x - l) -
     // (w - 1) and v = 2(y - t) - (h - 1), inside when (u / w)^2 + (v / h)^2 <= 1.
     double w = double(r - l), h = double(b - t);
-    double v = double(2 * (y - t)) - (h - 1);
-    double q = 1.0 - (v / h) * (v / h);
+    int64_t v = 2 * (y - t) - ((b - t) - 1);
+    double q = 1.0 - (double(v) / h) * (double(v) / h);
     if (q < 0)
         return false;
     int64_t uMax = toInt64(std::floor(w * std::sqrt(q) + 1e-9));
     int64_t wm1 = (r - l) - 1;
+    // The extreme points of a thin figure fall between pixel centres, where the test above
+    // misses them; the figure still reaches every side of its box: the middle row (or the two
+    // middle rows) spans the whole width, and every row holds at least the middle pixel (or
+    // the two middle pixels).
+    if (v >= -1 && v <= 1)
+        uMax = wm1;
     if (((uMax ^ wm1) & 1) != 0)
         --uMax;
     if (uMax < 0)
-        return false;
+        uMax = wm1 & 1;
     *x0 = l + (wm1 - uMax) / 2;
     *x1 = l + (wm1 + uMax) / 2 + 1;
     return true;

@@ -104,7 +104,18 @@ TEST(Fill, PolygonFillModes) {
 }
 
 TEST(Fill, EllipseRules) {
-    for (auto [w, h] : {std::pair{10, 10}, {9, 6}, {1, 5}, {2, 2}, {15, 4}}) {
+    for (auto [w, h] : {std::pair{10, 10},
+                        {9, 6},
+                        {1, 5},
+                        {2, 2},
+                        {15, 4},
+                        {2, 8},
+                        {8, 2},
+                        {3, 9},
+                        {9, 3},
+                        {2, 17},
+                        {4, 16},
+                        {17, 3}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         Canvas pen(20, 20), bare(20, 20);
         penAndBrush(pen, false);
@@ -128,13 +139,44 @@ TEST(Fill, EllipseRules) {
         EXPECT_EQ(maxX, 2 + w - 1);
         EXPECT_EQ(minY, 3);
         EXPECT_EQ(maxY, 3 + h - 1);
-        // The null pen leaves out the right column and bottom row: the figure one smaller.
+        // The null pen leaves out the right column and bottom row: the figure one smaller,
+        // touching every side of [l, r-2] x [t, b-2].
         Canvas smaller(20, 20);
         penAndBrush(smaller, false);
         ellipse(smaller.dc, 2, 3, 1 + w, 2 + h);
         EXPECT_EQ(bare.with(kBrush), smaller.painted());
+        if (w > 1 && h > 1) {
+            PixelSet fill = bare.with(kBrush);
+            EXPECT_TRUE(fill.count({2, 3 + (h - 2) / 2}));
+            EXPECT_TRUE(fill.count({2 + w - 2, 3 + (h - 1) / 2}));
+            EXPECT_TRUE(fill.count({2 + (w - 2) / 2, 3}));
+            EXPECT_TRUE(fill.count({2 + (w - 1) / 2, 3 + h - 2}));
+        }
         EXPECT_EQ(createEllipticRegion(Rect{2, 3, 2 + w, 3 + h}).bands.size() > 0,
                   !bare.painted().empty());
+    }
+    // Thin figures whose ends fall between pixel centres keep their end rows and columns.
+    struct Thin {
+        int32_t l, t, r, b;
+        bool nullPen;
+        PixelSet figure;
+    };
+    const Thin thin[] = {
+        {2, 1, 4, 9, false, box(2, 1, 3, 8)},   {1, 2, 9, 4, false, box(1, 2, 8, 3)},
+        {2, 1, 4, 19, false, box(2, 1, 3, 18)}, {2, 1, 5, 10, true, box(2, 1, 3, 8)},
+        {1, 2, 10, 5, true, box(1, 2, 8, 3)},
+    };
+    for (const Thin& c : thin) {
+        SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
+        Canvas cv(20, 20);
+        penAndBrush(cv, c.nullPen);
+        ellipse(cv.dc, c.l, c.t, c.r, c.b);
+        EXPECT_EQ(cv.painted(), c.figure);
+        EXPECT_EQ(cv.with(c.nullPen ? kBrush : kPen), c.figure);
+        Region r = createEllipticRegion(Rect{c.l, c.t, c.r, c.b});
+        if (c.nullPen) {
+            EXPECT_EQ(regionBox(r), (Rect{c.l, c.t, c.r - 1, c.b - 1}));
+        }
     }
     Canvas cv(8, 8);
     penAndBrush(cv, false);
