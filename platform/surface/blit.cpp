@@ -92,25 +92,35 @@ struct AxisMap {
 
 bool mapAxis(int32_t d, int32_t dExt, int32_t dLimit, int32_t s, int32_t sExt, int32_t sLimit,
              bool combine, AxisMap& m) {
-    int64_t lo = dExt > 0 ? int64_t(d) : int64_t(d) + dExt + 1;
-    int64_t hi = dExt > 0 ? int64_t(d) + dExt : int64_t(d) + 1;
+    int64_t dStart = d, dRun = dExt, sStart = s, sRun = sExt;
+    // Both extents negative is no mirror: each end is the plain block [c + e, c).
+    if (dRun < 0 && sRun < 0) {
+        dStart += dRun;
+        dRun = -dRun;
+        sStart += sRun;
+        sRun = -sRun;
+    }
+    int64_t lo = dRun > 0 ? dStart : dStart + dRun + 1;
+    int64_t hi = dRun > 0 ? dStart + dRun : dStart + 1;
     lo = std::max<int64_t>(lo, 0);
     hi = std::min<int64_t>(hi, dLimit);
     if (lo >= hi)
         return false;
     m.lo = int32_t(lo);
     m.hi = int32_t(hi);
-    m.step = sExt > 0 ? 1 : -1;
-    const int64_t aD = dExt > 0 ? int64_t(dExt) : -int64_t(dExt);
-    const int64_t aS = sExt > 0 ? int64_t(sExt) : -int64_t(sExt);
+    m.step = sRun > 0 ? 1 : -1;
+    const int64_t aD = dRun > 0 ? dRun : -dRun;
+    const int64_t aS = sRun > 0 ? sRun : -sRun;
     m.first.resize(size_t(hi - lo));
     m.count.assign(size_t(hi - lo), 1);
+    // A run shrunk to one pixel takes its first source pixel, combining nothing.
+    const bool combines = combine && aS > aD && aD > 1;
     for (int64_t X = lo; X < hi; ++X) {
-        int64_t k = dExt > 0 ? X - d : int64_t(d) - X;
+        int64_t k = dRun > 0 ? X - dStart : dStart - X;
         int64_t j = k * aS / aD;
-        int64_t src = int64_t(s) + m.step * j;
+        int64_t src = sStart + m.step * j;
         m.first[size_t(X - lo)] = (src >= 0 && src < sLimit) ? int32_t(src) : -1;
-        if (combine && aS > aD) {
+        if (combines) {
             int64_t n = (k + 1) * aS / aD - j;
             m.count[size_t(X - lo)] = int32_t(std::clamp<int64_t>(n, 1, sLimit));
         }
@@ -152,9 +162,11 @@ bool usesSource(RasterOp op) {
 
 // Operations without a source: every clipped pixel of the block.
 void fillBlock(const End& dst, int32_t x, int32_t y, int32_t w, int32_t h, RasterOp op) {
+    // The block as a copy of the same extents would cover it: negative ones count from the
+    // other corner.
     AxisMap cols, rows;
-    if (w == 0 || h == 0 || !mapAxis(x, w, dst.view.width, 0, 1, 1, false, cols) ||
-        !mapAxis(y, h, dst.view.height, 0, 1, 1, false, rows))
+    if (w == 0 || h == 0 || !mapAxis(x, w, dst.view.width, 0, w, 1, false, cols) ||
+        !mapAxis(y, h, dst.view.height, 0, h, 1, false, rows))
         return;
     uint8_t value = 0;
     if (op == RasterOp::Blackness)
@@ -233,10 +245,10 @@ void transfer(const End& dst, int32_t x, int32_t y, int32_t w, int32_t h, PixelV
     for (size_t i = 0; i < cols.first.size() && straight; ++i)
         straight =
             cols.first[i] >= 0 && cols.count[i] == 1 && cols.first[i] == cols.first[0] + int32_t(i);
-    const bool fast = straight && op == RasterOp::SourceCopy && tr.identity;
     bool rowCombine = false;
     for (int32_t c : rows.count)
         rowCombine = rowCombine || c > 1;
+    const bool fast = straight && !rowCombine && op == RasterOp::SourceCopy && tr.identity;
     bool colCombine = false;
     for (int32_t c : cols.count)
         colCombine = colCombine || c > 1;

@@ -47,11 +47,13 @@ struct BlitEnd {
 bool bitBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
             int32_t sy, RasterOp op);
 
-// Stretches the sw x sh block at (sx, sy) of src onto the w x h block at (x, y) of dst. An
-// extent e < 0 at c covers c, c - 1, ..., c + e + 1; opposite signs on the two ends mirror the
-// block. Pixel k of the destination run takes pixel floor(k * |sw| / |w|) of the source run.
-// Shrinking under the destination's stretch mode: colour-on-colour and halftone drop rows and
-// columns, black-on-white ANDs and white-on-black ORs the dropped ones together.
+// Stretches the sw x sh block at (sx, sy) of src onto the w x h block at (x, y) of dst. Opposite
+// signs on the two ends of an axis mirror the block, and an extent e < 0 at c then covers c,
+// c - 1, ..., c + e + 1; when both are negative nothing is mirrored and each end is the plain
+// block [c + e, c), as the platform copied it. Pixel k of the destination run takes pixel
+// floor(k * |sw| / |w|) of the source run. Shrinking under the destination's stretch mode:
+// colour-on-colour and halftone drop rows and columns, black-on-white ANDs and white-on-black
+// ORs the dropped ones together, except that a run shrunk to one pixel takes its first.
 bool stretchBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh, RasterOp op);
 

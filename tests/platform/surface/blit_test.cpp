@@ -80,17 +80,17 @@ TEST_F(ScreenBlit, NegativeExtentsMirror) {
          1,
          {{0, 11, 5, 0}, {1, 11, 4, 0}, {2, 11, 3, 0}},
          {{3, 11}}},
-        {"both mirrored: a plain copy",
+        {"both negative: the plain blocks [c + e, c), no mirror",
          4,
          10,
          -2,
          -2,
-         1,
-         1,
+         2,
+         2,
          -2,
          -2,
-         {{4, 10, 1, 1}, {3, 10, 0, 1}, {4, 9, 1, 0}, {3, 9, 0, 0}},
-         {{5, 10}, {4, 11}}},
+         {{3, 9, 1, 1}, {2, 9, 0, 1}, {3, 8, 1, 0}, {2, 8, 0, 0}},
+         {{4, 10}, {4, 9}, {3, 10}, {1, 9}, {2, 7}}},
         {"a single pixel", 15, 11, -1, -1, 2, 3, 1, 1, {{15, 11, 2, 3}}, {{14, 11}, {15, 10}}},
         {"mirrored and stretched 2 -> 4",
          12,
@@ -142,10 +142,95 @@ TEST_F(ScreenBlit, ShrinkingDropsRowsAndColumnsNeverBlends) {
     setStretchBltMode(dc, StretchMode::ColorOnColor);
     ASSERT_TRUE(stretchBlt(dc, 0, 11, 2, 1, dc, 0, 0, 3, 1, RasterOp::SourceCopy));
     EXPECT_EQ(row(11, 0, 3), "1 2 179 ");
-    // The default black-on-white mode ANDs what it drops (as the platform did).
-    SetUp();
-    ASSERT_TRUE(stretchBlt(dc, 0, 11, 1, 1, dc, 1, 0, 2, 1, RasterOp::SourceCopy));
-    EXPECT_EQ(at(0, 11), orig(1, 0) & orig(2, 0));
+}
+
+TEST_F(ScreenBlit, ShrinkingUnderEachStretchMode) {
+    // Each case shrinks the block at (0, 0) onto (8, 6); expect(x, y) is destination pixel
+    // (8 + x, 6 + y).
+    using Expect = int (*)(int x, int y);
+    struct Case {
+        const char* what;
+        StretchMode mode;
+        int w, h, sw, sh;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"black-on-white ANDs the columns it drops", StretchMode::BlackOnWhite, 2, 1, 4, 1,
+         [](int x, int) { return orig(2 * x, 0) & orig(2 * x + 1, 0); }},
+        {"white-on-black ORs the rows, also where nothing shrinks across",
+         StretchMode::WhiteOnBlack, 4, 2, 4, 4,
+         [](int x, int y) { return orig(x, 2 * y) | orig(x, 2 * y + 1); }},
+        {"white-on-black ORs them", StretchMode::WhiteOnBlack, 2, 2, 4, 4,
+         [](int x, int y) {
+             return orig(2 * x, 2 * y) | orig(2 * x + 1, 2 * y) | orig(2 * x, 2 * y + 1) |
+                    orig(2 * x + 1, 2 * y + 1);
+         }},
+        {"a run shrunk to one pixel takes its first", StretchMode::BlackOnWhite, 1, 1, 3, 1,
+         [](int, int) { return int(orig(0, 0)); }},
+        {"one pixel across, rows still ANDed", StretchMode::BlackOnWhite, 1, 2, 4, 4,
+         [](int, int y) { return orig(0, 2 * y) & orig(0, 2 * y + 1); }},
+        {"colour-on-colour drops", StretchMode::ColorOnColor, 2, 2, 4, 4,
+         [](int x, int y) { return int(orig(2 * x, 2 * y)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setStretchBltMode(dc, c.mode);
+        ASSERT_TRUE(stretchBlt(dc, 8, 6, c.w, c.h, dc, 0, 0, c.sw, c.sh, RasterOp::SourceCopy));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                EXPECT_EQ(int(at(8 + x, 6 + y)), c.expect(x, y)) << x << "," << y;
+        EXPECT_EQ(at(8 + c.w, 6), orig(8 + c.w, 6));
+        EXPECT_EQ(at(8, 6 + c.h), orig(8, 6 + c.h));
+    }
+}
+
+TEST_F(ScreenBlit, NegativeExtentsOnBothEndsCopyThePlainBlock) {
+    // A 2 x 2 source "ABCD" (A B over C D) copied onto a black 2 x 2 corner; the result is read
+    // the same way, "0" for a pixel left black.
+    Surface src;
+    initSurface(src, 2, 2);
+    src.pixels = {'A', 'B', 'C', 'D'};
+    DrawContext sdc;
+    initDrawContext(sdc, src);
+    struct Case {
+        const char* what;
+        int x, y, w, h, sx, sy, sw, sh;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"all four negative", 2, 2, -2, -2, 2, 2, -2, -2, "ABCD"},
+        {"both widths negative", 2, 0, -2, 2, 2, 0, -2, 2, "ABCD"},
+        {"both heights negative", 0, 2, 2, -2, 0, 2, 2, -2, "ABCD"},
+        {"the destination's width alone mirrors", 1, 0, -2, 2, 0, 0, 2, 2, "BADC"},
+        {"the source's height alone mirrors", 0, 0, 2, 2, 0, 1, 2, -2, "CDAB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface dst;
+        initSurface(dst, 4, 4);
+        DrawContext ddc;
+        initDrawContext(ddc, dst);
+        setStretchBltMode(ddc, StretchMode::ColorOnColor);
+        ASSERT_TRUE(
+            stretchBlt(ddc, c.x, c.y, c.w, c.h, sdc, c.sx, c.sy, c.sw, c.sh, RasterOp::SourceCopy));
+        std::string got;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                got += dst.pixels[size_t(y * 4 + x)] ? char(dst.pixels[size_t(y * 4 + x)]) : '0';
+        EXPECT_EQ(got, c.result);
+        int painted = 0;
+        for (uint8_t p : dst.pixels)
+            painted += p != 0;
+        EXPECT_EQ(painted, 4);
+        // The same copy as a plain block transfer.
+        if (c.w == c.sw && c.h == c.sh) {
+            initSurface(dst, 4, 4);
+            ASSERT_TRUE(bitBlt(ddc, c.x, c.y, c.w, c.h, sdc, c.sx, c.sy, RasterOp::SourceCopy));
+            EXPECT_EQ(dst.pixels[0], 'A');
+            EXPECT_EQ(dst.pixels[5], 'D');
+        }
+    }
 }
 
 TEST_F(ScreenBlit, OverlappingCopiesActAsThroughATemporary) {
