@@ -48,10 +48,7 @@ bool resolve(const BlitEnd& e, End& out) {
 std::array<Rgb, kSlotCount> colorsOf(const End& e) {
     if (e.device())
         return snapshotPalette(*e.surface);
-    std::array<Rgb, kSlotCount> t{};
-    for (int i = 0; i < kSlotCount; ++i)
-        t[i] = rgbOf(e.section->header.colors[i]);
-    return t;
+    return tableColors(e.section->header);
 }
 
 // The value that shows `c` on the end: the drawing slot on a device, else the nearest entry.
@@ -325,13 +322,12 @@ bool blockTransfer(BlitEnd dstEnd, int32_t x, int32_t y, int32_t w, int32_t h, B
 
 // Destination values of an image's 256 pixel values.
 Translation imageTranslation(const ImageHeader& h, const End& dst) {
-    const int count = (h.colorCount <= 0 || h.colorCount > 256) ? 256 : h.colorCount;
     Translation t;
     t.identity = false;
     std::array<Rgb, kSlotCount> target{};
     bool haveTarget = false;
     for (int p = 0; p < 256; ++p) {
-        const uint32_t entry = h.colors[size_t(p < count ? p : 0)];
+        const uint32_t entry = tableEntry(h, p);
         if (h.colorUse == ColorUse::PaletteIndices) {
             t.lut[size_t(p)] = valueFor(dst, paletteIndex(entry & 0xFFFFu));
         } else {

@@ -64,6 +64,13 @@ PixelView sectionView(ImageSection* s) {
     return imageView(s->header, s->bits.data(), s->bits.size());
 }
 
+std::array<Rgb, kSlotCount> tableColors(const ImageHeader& h) {
+    std::array<Rgb, kSlotCount> t{};
+    for (int i = 0; i < kSlotCount; ++i)
+        t[size_t(i)] = rgbOf(tableEntry(h, i));
+    return t;
+}
+
 std::array<Rgb, kSlotCount> greyRamp() {
     std::array<Rgb, kSlotCount> t{};
     for (int i = 0; i < kSlotCount; ++i)

@@ -33,6 +33,15 @@ struct ImageHeader {
     std::array<uint32_t, 3> masks{};
 };
 
+// Entries of the colour table in use: colorCount, or 256 when it is 0 or out of range.
+constexpr int32_t usedColorCount(const ImageHeader& h) {
+    return (h.colorCount <= 0 || h.colorCount > 256) ? 256 : h.colorCount;
+}
+// The table entry pixel value p shows: entry 0 for values at or past the entries in use.
+constexpr uint32_t tableEntry(const ImageHeader& h, int p) {
+    return h.colors[size_t(p >= 0 && p < usedColorCount(h) ? p : 0)];
+}
+
 // Bytes per stored row of an 8-bit image: (width + 3) AND NOT 3; 0 for widths <= 0.
 constexpr int64_t imageStride(int32_t width) {
     return width <= 0 ? 0 : (int64_t(width) + 3) & ~int64_t(3);
@@ -91,6 +100,9 @@ constexpr Rgb rgbOf(ColorRef c) {
 constexpr ColorRef colorRefOf(Rgb c) {
     return rgb(c.r, c.g, c.b);
 }
+
+// The colour each pixel value of an image with a plain-colour table shows.
+std::array<Rgb, kSlotCount> tableColors(const ImageHeader& h);
 
 // Index of the table entry nearest to c (an exact match wins, ties go to the lowest index).
 uint8_t nearestEntry(const std::array<Rgb, kSlotCount>& table, Rgb c);

@@ -64,12 +64,8 @@ ImageSection* selectSection(MemorySurface& m, ImageSection* section) {
 }
 
 std::array<Rgb, kSlotCount> selectedColors(const MemorySurface& m) {
-    if (m.section) {
-        std::array<Rgb, kSlotCount> t{};
-        for (int i = 0; i < kSlotCount; ++i)
-            t[i] = rgbOf(m.section->header.colors[i]);
-        return t;
-    }
+    if (m.section)
+        return tableColors(m.section->header);
     return snapshotPalette(*m.image);
 }
 

@@ -175,3 +175,40 @@ TEST_F(ImageDraw, CompatibleImagesKeepSlots) {
     EXPECT_EQ(at(5, 2), 0);
     EXPECT_EQ(selectImage(*mem, nullptr), img.get());
 }
+
+TEST_F(ImageDraw, SectionValuesPastTheColourCountShowEntryZero) {
+    // Pixel values 0..7 of a section whose table holds red, green, blue, yellow, then white.
+    std::array<Rgb, kSlotCount> table{};
+    table.fill(Rgb{255, 255, 255});
+    table[0] = Rgb{255, 0, 0};
+    table[1] = Rgb{0, 255, 0};
+    table[2] = Rgb{0, 0, 255};
+    table[3] = Rgb{255, 255, 0};
+    constexpr uint8_t R = 249, G = 250, B = 252, Y = 251, W = 255;
+    struct Case {
+        int32_t colorCount;
+        std::array<uint8_t, 8> slots;  // what values 0..7 show on the screen
+    };
+    const Case cases[] = {
+        {4, {R, G, B, Y, R, R, R, R}}, {1, {R, R, R, R, R, R, R, R}},
+        {6, {R, G, B, Y, W, W, R, R}}, {256, {R, G, B, Y, W, W, W, W}},
+        {0, {R, G, B, Y, W, W, W, W}}, {300, {R, G, B, Y, W, W, W, W}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colorCount);
+        SetUp();
+        auto mem = createMemorySurface(&dc);
+        auto section = createImageSection(8, 1, table);
+        ASSERT_NE(section, nullptr);
+        section->header.colorCount = c.colorCount;
+        for (int i = 0; i < 8; ++i)
+            section->bits[size_t(i)] = uint8_t(i);
+        selectSection(*mem, section.get());
+        ASSERT_TRUE(bitBlt(dc, 0, 0, 8, 1, *mem, 0, 0, RasterOp::SourceCopy));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(int(at(i, 0)), int(c.slots[size_t(i)])) << "value " << i;
+        // And the colours the memory surface reports for its section.
+        const std::array<Rgb, kSlotCount> shown = selectedColors(*mem);
+        EXPECT_EQ(shown[7], c.slots[7] == R ? table[0] : table[7]);
+    }
+}
