@@ -341,22 +341,10 @@ Translation imageTranslation(const ImageHeader& h, const End& dst) {
     return t;
 }
 
-}  // namespace
-
-bool bitBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
-            int32_t sy, RasterOp op) {
-    // Without stretching the source run has the destination's length and direction.
-    return blockTransfer(dst, x, y, w, h, src, sx, sy, w, h, op);
-}
-
-bool stretchBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh, RasterOp op) {
-    return blockTransfer(dst, x, y, w, h, src, sx, sy, sw, sh, op);
-}
-
-bool stretchImageBits(BlitEnd dstEnd, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                      int32_t sy, int32_t sw, int32_t sh, const ImageHeader& header,
-                      const uint8_t* bits, size_t bitsSize, RasterOp op) {
+// Image rows onto dst, the source block's rows counted from the top of the picture as shown.
+bool imageTransfer(BlitEnd dstEnd, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                   int32_t sy, int32_t sw, int32_t sh, const ImageHeader& header,
+                   const uint8_t* bits, size_t bitsSize, RasterOp op) {
     End dst;
     if (!resolve(dstEnd, dst))
         return false;
@@ -371,10 +359,36 @@ bool stretchImageBits(BlitEnd dstEnd, int32_t x, int32_t y, int32_t w, int32_t h
     return true;
 }
 
+}  // namespace
+
+bool bitBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
+            int32_t sy, RasterOp op) {
+    // Without stretching the source run has the destination's length and direction.
+    return blockTransfer(dst, x, y, w, h, src, sx, sy, w, h, op);
+}
+
+bool stretchBlt(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, BlitEnd src, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh, RasterOp op) {
+    return blockTransfer(dst, x, y, w, h, src, sx, sy, sw, sh, op);
+}
+
+bool stretchImageBits(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                      int32_t sy, int32_t sw, int32_t sh, const ImageHeader& header,
+                      const uint8_t* bits, size_t bitsSize, RasterOp op) {
+    // A bottom-up image's block counts its rows from the bottom row, as on the platform: rows
+    // sy .. sy + sh - 1 above the bottom are rows height - sy - sh .. height - sy - 1 from the
+    // top. A negative sh takes the same start.
+    if (header.height > 0) {
+        const int64_t top = int64_t(header.height) - sy - sh;
+        sy = int32_t(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
+    }
+    return imageTransfer(dst, x, y, w, h, sx, sy, sw, sh, header, bits, bitsSize, op);
+}
+
 bool drawImageBits(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
                    const ImageHeader& header, const uint8_t* bits, size_t bitsSize) {
-    return stretchImageBits(dst, x, y, w, h, sx, sy, w, h, header, bits, bitsSize,
-                            RasterOp::SourceCopy);
+    return imageTransfer(dst, x, y, w, h, sx, sy, w, h, header, bits, bitsSize,
+                         RasterOp::SourceCopy);
 }
 
 }  // namespace vivix

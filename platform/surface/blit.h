@@ -66,7 +66,9 @@ bool drawImageBits(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, int3
                    const ImageHeader& header, const uint8_t* bits, size_t bitsSize);
 
 // Stretches the sw x sh block at (sx, sy) of an 8-bit image onto the w x h block at (x, y), as
-// stretchBlt does (negative extents mirror). (The platform's stretched image drawing.)
+// stretchBlt does (negative extents mirror). The block's rows count from the bottom row of a
+// bottom-up image (height > 0): its top row as shown is height - sy - sh; from the top row of
+// a top-down one. (The platform's stretched image drawing.)
 bool stretchImageBits(BlitEnd dst, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                       int32_t sy, int32_t sw, int32_t sh, const ImageHeader& header,
                       const uint8_t* bits, size_t bitsSize, RasterOp op);

@@ -212,3 +212,39 @@ TEST_F(ImageDraw, SectionValuesPastTheColourCountShowEntryZero) {
         EXPECT_EQ(shown[7], c.slots[7] == R ? table[0] : table[7]);
     }
 }
+
+TEST_F(ImageDraw, StretchedSubRectanglesOfBottomUpImagesCountFromTheBottom) {
+    // A 2 x 4 picture whose row r (from the top, as shown) holds 10 * r + column, stored
+    // bottom-up or top-down.
+    struct Case {
+        const char* what;
+        int32_t height;  // > 0 bottom-up
+        int32_t sy, sh, h;
+        std::vector<int> rows;  // the picture row each destination row shows
+    };
+    const Case cases[] = {
+        {"bottom-up, the bottom two rows", 4, 0, 2, 2, {2, 3}},
+        {"bottom-up, the top two rows", 4, 2, 2, 2, {0, 1}},
+        {"bottom-up, one row up from the bottom", 4, 1, 1, 1, {2}},
+        {"bottom-up, the top two rows stretched", 4, 2, 2, 4, {0, 0, 1, 1}},
+        {"top-down, the top two rows", -4, 0, 2, 2, {0, 1}},
+        {"top-down, the bottom two rows", -4, 2, 2, 2, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<uint8_t> bits(4 * 4, 0);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 2; ++col)
+                bits[size_t(4 * (c.height > 0 ? 3 - r : r) + col)] = uint8_t(10 * r + col);
+        ImageHeader hd = indexHeader(2, c.height);
+        setStretchBltMode(dc, StretchMode::ColorOnColor);
+        ASSERT_TRUE(stretchImageBits(dc, 1, 1, 2, c.h, 0, c.sy, 2, c.sh, hd, bits.data(),
+                                     bits.size(), RasterOp::SourceCopy));
+        for (int i = 0; i < c.h; ++i)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_EQ(at(1 + col, 1 + i), kFirstAnimatedSlot + 10 * c.rows[size_t(i)] + col)
+                    << "row " << i;
+        EXPECT_EQ(at(1, 1 + c.h), 0);
+    }
+}
