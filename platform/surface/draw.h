@@ -32,7 +32,9 @@ void lineWalk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LineVisitor visit,
 
 // ---- filled shapes (outlined with the pen, filled with the brush) ----
 
-// Closed polygon filled under the context's polygon fill mode. Fewer than 2 points: nothing.
+// Closed polygon filled under the context's polygon fill mode, as the platform fills: pixel
+// (x, y) when the point (x, y) is inside, a point on a left or top edge counting as inside and
+// one on a right or bottom edge not. Fewer than 2 points: nothing.
 void polygon(DrawContext& dc, const Point* points, size_t count);
 // Ellipse inside the box (corners normalised). With a pen the figure covers x in [l, r-1] and y
 // in [t, b-1]; with the null pen the fill leaves out the right column and bottom row.
@@ -115,7 +117,8 @@ void endPath(DrawContext& dc);
 // Draws the path with the pen (figures rounded to pixels), then discards it. False when no
 // ended path exists.
 bool strokePath(DrawContext& dc);
-// Fills the path (open figures closed) with the brush under the polygon fill mode, discards it.
+// Fills the path (open figures closed) with the brush under the polygon fill mode and the
+// polygon's pixel rule, then discards it.
 bool fillPath(DrawContext& dc);
 // Fills, then strokes, then discards the path.
 bool strokeAndFillPath(DrawContext& dc);

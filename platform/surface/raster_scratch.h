@@ -46,23 +46,30 @@ struct ScanEdge {
 
 // The active edges of a fill over whole-pixel edges, one array per field (see scan_convert.cpp).
 struct StepTable {
-    std::vector<int32_t> x, xq, rem, remStep, qStep, den, bottom, dir;
-    std::vector<const ScanEdge*> source;
+    std::vector<int32_t> xq, rem, remStep, qStep, den, bottom, dir;
 };
 
-// Where an edge crosses a row, in the fill of edges with fractional ends.
+// An edge of the fill of edges with fractional ends, in fixed point (see scan_convert.cpp), top
+// end first.
+struct FixedEdge {
+    int64_t xTop, yTop, xBottom, yBottom;
+    int dir;
+};
+
+// Where an edge crosses a row: the first pixel at or right of the crossing.
 struct ScanCrossing {
-    double x;
+    int64_t x;
     int dir;
 };
 
 struct RasterScratch {
-    std::vector<ScanEdge> edges;          // the edges of the polygon being filled
-    StepTable steps;                      // the whole-pixel fill's active edges
-    std::vector<const ScanEdge*> active;  // the fractional fill's active edges
-    std::vector<ScanCrossing> crossings;  // and their crossings with the row
-    std::vector<StrokeFigure> figures;    // the figure a line, polyline or polygon strokes
-    StrokeMask mask;                      // the wide pen's mask
+    std::vector<ScanEdge> edges;           // the edges of the polygon being filled
+    StepTable steps;                       // the whole-pixel fill's active edges
+    std::vector<FixedEdge> fixedEdges;     // the fractional fill's edges
+    std::vector<const FixedEdge*> active;  // its active edges
+    std::vector<ScanCrossing> crossings;   // and their crossings with the row
+    std::vector<StrokeFigure> figures;     // the figure a line, polyline or polygon strokes
+    StrokeMask mask;                       // the wide pen's mask
 };
 
 }  // namespace vivix

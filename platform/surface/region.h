@@ -41,8 +41,8 @@ constexpr int32_t kRegionLimit = 1 << 15;
 Region createRectRegion(const Rect& r);
 // The pixels an ellipse in the box fills (same pixels as an ellipse drawn with the null pen).
 Region createEllipticRegion(const Rect& box);
-// The pixels a polygon fills under the fill mode (pixel centres inside; right and bottom edges
-// left out). Fewer than 3 points give the empty region.
+// The pixels a polygon fills under the fill mode (the same pixels as the polygon drawn with the
+// null pen). Fewer than 3 points give the empty region.
 Region createPolygonRegion(const Point* points, size_t count, FillMode mode);
 // Several closed polygons filled together; counts[i] points each.
 Region createPolyPolygonRegion(const Point* points, const int32_t* counts, size_t polygons,

@@ -17,11 +17,6 @@ static int64_t toInt64(double v) {
     return int64_t(v);
 }
 
-// First pixel whose centre (p + 0.5) is at or right of v.
-static int64_t firstCentreAtOrAfter(double v) {
-    return toInt64(std::ceil(std::clamp(v, -kFar, kFar) - 0.5));
-}
-
 void addScanEdge(std::vector<ScanEdge>& edges, double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
@@ -43,23 +38,10 @@ void addScanPolygon(std::vector<ScanEdge>& edges, const Point* points, size_t co
     }
 }
 
-// The crossing of an edge with the sample line of a row, as every fill has computed it.
-static double crossingAt(const ScanEdge& e, double sample) {
-    double t = (sample - e.yTop) / (e.yBottom - e.yTop);
-    return e.xTop + t * (e.xBottom - e.xTop);
-}
-
-// Whole-pixel edges within +-2^22 are stepped exactly. The crossing formula above then errs by
-// less than 2^-28 of a pixel, while a crossing that does not lie on a pixel centre is at least
-// 2^-24 away from one, so both give the same pixel; on a centre the formula decides.
-static constexpr double kStepLimit = 4194304.0;
-
-static bool steppable(const ScanEdge& e) {
-    for (double v : {e.xTop, e.yTop, e.xBottom, e.yBottom})
-        if (!(std::fabs(v) <= kStepLimit) || double(int64_t(v)) != v)
-            return false;
-    return true;
-}
+// The fill rule, as the platform fills: pixel (x, y) is inside when the point (x, y) is. Row y
+// meets the edges with yTop <= y < yBottom, and each puts its boundary at the first pixel at or
+// right of its crossing, so a point on a left (or top) edge is inside and one on a right (or
+// bottom) edge is not. Crossings are worked out exactly, never rounded.
 
 // Emits the spans of one row from crossings sorted by pixel (the painted pixels depend only on
 // which crossings lie at or left of each pixel, so the order among equal pixels is free).
@@ -99,79 +81,69 @@ static void emitRow(FillMode mode, const Crossings& cs, size_t n, int64_t y, Sin
         emitRow<FillMode::Winding>(cs, n, y, sink);
 }
 
+// Whole-pixel edges within +-2^28 are stepped in 32-bit integers.
+static constexpr double kStepLimit = 268435456.0;
+
+static bool steppable(const ScanEdge& e) {
+    for (double v : {e.xTop, e.yTop, e.xBottom, e.yBottom})
+        if (!(std::fabs(v) <= kStepLimit) || double(int64_t(v)) != v)
+            return false;
+    return true;
+}
+
 // The active edges of the stepped fill, one array per field, kept sorted by crossing. Edge i
-// crosses the current row at pixel x[i], the first pixel centre at or right of the crossing:
-// xq[i] is xTop + ceil(n / den) for the row's n = (2 (y - yTop) + 1) dx - dy and den = 2 dy,
-// rem[i] the remainder ceil(n / den) den - n; a remainder of 0 puts the crossing on a centre,
-// where the formula's pixel is taken. Everything fits 32 bits inside the stepping limit.
+// crosses row y at xTop + n / dy for n = (y - yTop) dx; its pixel xq[i] is xTop + ceil(n / dy)
+// and rem[i] = ceil(n / dy) dy - n, so that each row moves it on by exact integer steps (n
+// grows by dx). Everything fits 32 bits inside the stepping limit.
 struct StepView {
-    int32_t *x, *xq, *rem, *remStep, *qStep, *den, *bottom, *dir;
-    const ScanEdge** source;
+    int32_t *xq, *rem, *remStep, *qStep, *den, *bottom, *dir;
     size_t n = 0;
 
     explicit StepView(StepTable& t, size_t capacity) {
-        for (auto* v : {&t.x, &t.xq, &t.rem, &t.remStep, &t.qStep, &t.den, &t.bottom, &t.dir})
+        for (auto* v : {&t.xq, &t.rem, &t.remStep, &t.qStep, &t.den, &t.bottom, &t.dir})
             if (v->size() < capacity)
                 v->resize(capacity);
-        if (t.source.size() < capacity)
-            t.source.resize(capacity);
-        x = t.x.data(), xq = t.xq.data(), rem = t.rem.data(), remStep = t.remStep.data();
-        qStep = t.qStep.data(), den = t.den.data(), bottom = t.bottom.data(), dir = t.dir.data();
-        source = t.source.data();
+        xq = t.xq.data(), rem = t.rem.data(), remStep = t.remStep.data(), qStep = t.qStep.data();
+        den = t.den.data(), bottom = t.bottom.data(), dir = t.dir.data();
     }
     void move(size_t to, size_t from) {
-        x[to] = x[from], xq[to] = xq[from], rem[to] = rem[from], remStep[to] = remStep[from];
+        xq[to] = xq[from], rem[to] = rem[from], remStep[to] = remStep[from];
         qStep[to] = qStep[from], den[to] = den[from], bottom[to] = bottom[from];
-        dir[to] = dir[from], source[to] = source[from];
+        dir[to] = dir[from];
     }
     void swap(size_t i, size_t j) {
-        std::swap(x[i], x[j]), std::swap(xq[i], xq[j]), std::swap(rem[i], rem[j]);
-        std::swap(remStep[i], remStep[j]), std::swap(qStep[i], qStep[j]);
-        std::swap(den[i], den[j]), std::swap(bottom[i], bottom[j]), std::swap(dir[i], dir[j]);
-        std::swap(source[i], source[j]);
+        std::swap(xq[i], xq[j]), std::swap(rem[i], rem[j]), std::swap(remStep[i], remStep[j]);
+        std::swap(qStep[i], qStep[j]), std::swap(den[i], den[j]);
+        std::swap(bottom[i], bottom[j]), std::swap(dir[i], dir[j]);
     }
     // Appends the edge at row y.
     void add(const ScanEdge& src, int64_t y) {
         int64_t xTop = int64_t(src.xTop), yTop = int64_t(src.yTop), yBottom = int64_t(src.yBottom);
         int64_t dx = int64_t(src.xBottom) - xTop, dy = yBottom - yTop;
-        int64_t d = 2 * dy;
-        int64_t num = (2 * (y - yTop) + 1) * dx - dy;
-        int64_t q = num / d;
-        if (num % d != 0 && num > 0)
+        int64_t num = (y - yTop) * dx;
+        int64_t q = num / dy;
+        if (num % dy != 0 && num > 0)
             ++q;
-        int64_t step = (2 * dx) / d;
-        if ((2 * dx) % d != 0 && dx < 0)
+        int64_t step = dx / dy;
+        if (dx % dy != 0 && dx < 0)
             --step;
         xq[n] = int32_t(xTop + q);
-        rem[n] = int32_t(q * d - num);
+        rem[n] = int32_t(q * dy - num);
         qStep[n] = int32_t(step);
-        remStep[n] = int32_t(2 * dx - step * d);
-        den[n] = int32_t(d);
+        remStep[n] = int32_t(dx - step * dy);
+        den[n] = int32_t(dy);
         bottom[n] = int32_t(yBottom);
         dir[n] = int32_t(src.dir);
-        source[n] = &src;
-        x[n] =
-            rem[n] == 0 ? int32_t(firstCentreAtOrAfter(crossingAt(src, double(y) + 0.5))) : xq[n];
         ++n;
     }
-    // Moves every edge down to row y (n grows by 2 dx).
-    void step(int64_t y) {
-        bool onCentre = false;
+    // Moves every edge down one row.
+    void step() {
         for (size_t i = 0; i < n; ++i) {
             // Branch-free: the carry is as likely as not, row by row.
             int32_t r = rem[i] - remStep[i];
             int32_t carry = r >> 31;  // -1 when r < 0
-            r += den[i] & carry;
-            rem[i] = r;
-            int32_t q = xq[i] + qStep[i] - carry;
-            xq[i] = q;
-            x[i] = q;
-            onCentre |= r == 0;
-        }
-        if (onCentre) [[unlikely]] {
-            for (size_t i = 0; i < n; ++i)
-                if (rem[i] == 0)
-                    x[i] = int32_t(firstCentreAtOrAfter(crossingAt(*source[i], double(y) + 0.5)));
+            rem[i] = r + (den[i] & carry);
+            xq[i] = xq[i] + qStep[i] - carry;
         }
     }
     // Drops the edges that end at or above row y, keeping the order; gives the next end row.
@@ -192,7 +164,7 @@ struct StepView {
     // Restores the order by crossing (nearly sorted from the row before: insertion sort).
     void sort() {
         for (size_t i = 1; i < n; ++i)
-            for (size_t j = i; j > 0 && x[j - 1] > x[j]; --j)
+            for (size_t j = i; j > 0 && xq[j - 1] > xq[j]; --j)
                 swap(j - 1, j);
     }
 };
@@ -208,7 +180,7 @@ static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t
     for (int64_t y = top; y < bottom; ++y) {
         if (y >= nextEnd)
             nextEnd = a.dropEnded(y);
-        a.step(y);
+        a.step();
         if (nextTop <= y) {
             for (; next < edges.size() && int64_t(edges[next].yTop) <= y; ++next)
                 if (int64_t(edges[next].yBottom) > y) {
@@ -228,10 +200,95 @@ static void scanStepped(const std::vector<ScanEdge>& edges, int64_t top, int64_t
         a.sort();
         struct Crossings {
             const StepView& a;
-            int64_t x(size_t i) const { return a.x[i]; }
+            int64_t x(size_t i) const { return a.xq[i]; }
             int dir(size_t i) const { return a.dir[i]; }
         };
         emitRow(mode, Crossings{a}, a.n, y, sink);
+    }
+}
+
+// Edges with fractional or far-off ends (paths, huge polygons) are filled in fixed point:
+// 2^16 units to the pixel, in which the integer and 26.6 points that paths hold are exact, ends
+// pulled in to +-2^40 pixels. Crossings are exact quotients in 128 bits.
+static constexpr int kFixedShift = 16;
+static constexpr double kFixedLimit = 1099511627776.0;  // 2^40
+
+static int64_t toFixed(double v) {
+    return std::llround(std::clamp(v, -kFixedLimit, kFixedLimit) * double(1 << kFixedShift));
+}
+
+// ceil(n / d) for d > 0.
+static int64_t ceilDiv(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    if (n % d != 0 && n > 0)
+        ++q;
+    return int64_t(q);
+}
+
+// The first row at or below a fixed-point y.
+static int64_t rowAtOrBelow(int64_t y) {
+    return ceilDiv(y, __int128(1) << kFixedShift);
+}
+
+template <typename Sink>
+static void scanFixed(const std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin,
+                      int64_t rowMax, Sink& sink, RasterScratch& scratch) {
+    std::vector<FixedEdge>& fixed = scratch.fixedEdges;
+    fixed.clear();
+    for (const ScanEdge& e : edges) {
+        FixedEdge f{toFixed(e.xTop), toFixed(e.yTop), toFixed(e.xBottom), toFixed(e.yBottom),
+                    e.dir};
+        if (f.yTop < f.yBottom)
+            fixed.push_back(f);
+    }
+    if (fixed.empty())
+        return;
+    std::sort(fixed.begin(), fixed.end(),
+              [](const FixedEdge& a, const FixedEdge& b) { return a.yTop < b.yTop; });
+    int64_t maxBottom = fixed.front().yBottom;
+    for (const FixedEdge& f : fixed)
+        maxBottom = std::max(maxBottom, f.yBottom);
+    const int64_t top = std::max(rowMin, rowAtOrBelow(fixed.front().yTop));
+    const int64_t bottom = std::min(rowMax, rowAtOrBelow(maxBottom));
+
+    std::vector<const FixedEdge*>& active = scratch.active;
+    std::vector<ScanCrossing>& crossings = scratch.crossings;
+    active.clear();
+    struct View {
+        const std::vector<ScanCrossing>& c;
+        int64_t x(size_t i) const { return c[i].x; }
+        int dir(size_t i) const { return c[i].dir; }
+    };
+    size_t next = 0;
+    for (int64_t y = top; y < bottom; ++y) {
+        const int64_t fy = y * (int64_t(1) << kFixedShift);
+        while (next < fixed.size() && fixed[next].yTop <= fy)
+            active.push_back(&fixed[next++]);
+        if (active.empty()) {
+            if (next >= fixed.size())
+                break;
+            // Jump over rows no edge touches.
+            int64_t jump = rowAtOrBelow(fixed[next].yTop);
+            if (jump > y + 1)
+                y = std::min(jump, bottom) - 1;
+            continue;
+        }
+        crossings.clear();
+        size_t kept = 0;
+        for (const FixedEdge* e : active) {
+            if (e->yBottom <= fy)
+                continue;
+            active[kept++] = e;
+            // The crossing xTop + (fy - yTop) dx / dy, in pixels, rounded up.
+            const __int128 dy = __int128(e->yBottom) - e->yTop;
+            const __int128 num = __int128(e->xTop) * dy +
+                                 (__int128(fy) - e->yTop) * (__int128(e->xBottom) - e->xTop);
+            crossings.push_back(ScanCrossing{ceilDiv(num, dy << kFixedShift), e->dir});
+        }
+        active.resize(kept);
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
+        emitRow(mode, View{crossings}, crossings.size(), y, sink);
     }
 }
 
@@ -240,64 +297,24 @@ static void scanAll(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin,
                     Sink& sink, RasterScratch& scratch) {
     if (edges.empty() || rowMin >= rowMax)
         return;
-    // Row y samples at y + 0.5; an edge covers the rows whose sample lies in [yTop, yBottom).
-    std::sort(edges.begin(), edges.end(),
-              [](const ScanEdge& a, const ScanEdge& b) { return a.yTop < b.yTop; });
-    int64_t top = std::max(rowMin, firstCentreAtOrAfter(edges.front().yTop));
-    double maxBottom = edges.front().yBottom;
     bool stepped = true;
-    for (const ScanEdge& e : edges) {
-        maxBottom = std::max(maxBottom, e.yBottom);
+    for (const ScanEdge& e : edges)
         stepped = stepped && steppable(e);
-    }
-    int64_t bottom = std::min(rowMax, firstCentreAtOrAfter(maxBottom));
-    if (stepped) {
-        if (mode == FillMode::Alternate)
-            scanStepped<FillMode::Alternate>(edges, top, bottom, sink, scratch);
-        else
-            scanStepped<FillMode::Winding>(edges, top, bottom, sink, scratch);
+    if (!stepped) {
+        scanFixed(edges, mode, rowMin, rowMax, sink, scratch);
         return;
     }
-
-    std::vector<const ScanEdge*>& active = scratch.active;
-    std::vector<ScanCrossing>& crossings = scratch.crossings;
-    active.clear();
-    struct View {
-        const std::vector<ScanCrossing>& c;
-        int64_t x(size_t i) const { return firstCentreAtOrAfter(c[i].x); }
-        int dir(size_t i) const { return c[i].dir; }
-    };
-    size_t next = 0;
-    for (int64_t y = top; y < bottom; ++y) {
-        double sample = double(y) + 0.5;
-        while (next < edges.size() && edges[next].yTop <= sample) {
-            active.push_back(&edges[next]);
-            ++next;
-        }
-        if (active.empty()) {
-            if (next >= edges.size())
-                break;
-            // Jump over rows no edge touches.
-            int64_t jump = firstCentreAtOrAfter(edges[next].yTop);
-            if (jump > y + 1)
-                y = std::min(jump, bottom) - 1;
-            continue;
-        }
-        crossings.clear();
-        size_t kept = 0;
-        for (const ScanEdge* e : active) {
-            if (e->yBottom <= sample)
-                continue;
-            active[kept++] = e;
-            if (sample < e->yTop)
-                continue;
-            crossings.push_back(ScanCrossing{crossingAt(*e, sample), e->dir});
-        }
-        active.resize(kept);
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const ScanCrossing& a, const ScanCrossing& b) { return a.x < b.x; });
-        emitRow(mode, View{crossings}, crossings.size(), y, sink);
-    }
+    std::sort(edges.begin(), edges.end(),
+              [](const ScanEdge& a, const ScanEdge& b) { return a.yTop < b.yTop; });
+    double maxBottom = edges.front().yBottom;
+    for (const ScanEdge& e : edges)
+        maxBottom = std::max(maxBottom, e.yBottom);
+    int64_t top = std::max(rowMin, int64_t(edges.front().yTop));
+    int64_t bottom = std::min(rowMax, int64_t(maxBottom));
+    if (mode == FillMode::Alternate)
+        scanStepped<FillMode::Alternate>(edges, top, bottom, sink, scratch);
+    else
+        scanStepped<FillMode::Winding>(edges, top, bottom, sink, scratch);
 }
 
 void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,

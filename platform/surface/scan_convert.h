@@ -21,9 +21,10 @@ void addScanEdge(std::vector<ScanEdge>& edges, double x0, double y0, double x1, 
 // Adds the edges of a closed polygon.
 void addScanPolygon(std::vector<ScanEdge>& edges, const Point* points, size_t count);
 
-// Emits the pixels whose centres lie inside the edges under the fill mode, for rows
+// Emits the pixels (x, y) whose point (x, y) lies inside the edges under the fill mode, decided
+// exactly: a point on a left or top edge is inside, one on a right or bottom edge is not. Rows
 // [rowMin, rowMax) only (the caller's clip), so huge shapes cost only their visible rows. The
-// edge list is reordered; `scratch` is working memory (not the edge list's own).
+// edge list may be reordered; `scratch` is working memory (not the edge list's own).
 void scanEdges(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin, int64_t rowMax,
                SpanSink sink, void* user, RasterScratch& scratch);
 // scanEdges painting each span with the painter, leaving out the pixels of `holes` (a wide

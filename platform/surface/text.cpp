@@ -26,7 +26,10 @@ void textOut(DrawContext& dc, int32_t x, int32_t y, std::string_view text) {
                          [&](double px, double py) {
                              pathLineTo(dc.path, PointF{float(px), float(py)});
                          }};
-        traceTextOutlines(font, text, x, y, sink);
+        // Glyph outlines have pixel edges at whole numbers, while fills take pixel (x, y) by the
+        // point (x, y): moved half a pixel up and left, the filled outline covers the pixels
+        // text out draws.
+        traceTextOutlines(font, text, x - 0.5, y - 0.5, sink);
         pathCloseFigure(dc.path);
         return;
     }

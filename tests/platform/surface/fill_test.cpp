@@ -77,16 +77,92 @@ TEST(Fill, PolygonLeavesOutRightAndBottomEdges) {
     polygon(outlined.dc, square, 4);
     EXPECT_EQ(outlined.painted(), box(2, 2, 8, 8));
     EXPECT_EQ(outlined.with(kBrush), box(3, 3, 7, 7));
+}
 
-    // A triangle: no pixel right of the hypotenuse's centre line, bottom row left out.
-    Canvas tri(12, 12);
-    penAndBrush(tri, true);
-    const Point t[] = {{0, 0}, {10, 0}, {0, 10}};
-    polygon(tri.dc, t, 3);
-    for (auto [x, y] : tri.painted())
-        EXPECT_LT(x + 0.5 + y + 0.5, 10.0) << x << "," << y;
-    EXPECT_TRUE(tri.with(kBrush).count({8, 0}));
-    EXPECT_FALSE(tri.with(kBrush).count({9, 0}));
+namespace {
+
+using Poly = std::vector<std::array<int64_t, 2>>;
+
+// The fill rule at one point, worked out on its own: the edges active on row py (ymin <= py <
+// ymax) whose crossing lies at or left of px, counted (alternate) or wound (winding).
+bool insideByRule(const Poly& pts, int64_t px, int64_t py, FillMode mode) {
+    int count = 0, winding = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        auto a = pts[i], b = pts[(i + 1) % pts.size()];
+        int dir = 1;
+        if (a[1] > b[1]) {
+            std::swap(a, b);
+            dir = -1;
+        }
+        if (a[1] == b[1] || py < a[1] || py >= b[1])
+            continue;
+        const __int128 dy = b[1] - a[1];
+        if (__int128(a[0]) * dy + __int128(py - a[1]) * (b[0] - a[0]) <= __int128(px) * dy) {
+            ++count;
+            winding += dir;
+        }
+    }
+    return mode == FillMode::Alternate ? (count & 1) != 0 : winding != 0;
+}
+
+PixelSet byRule(const Poly& pts, int32_t w, int32_t h, FillMode mode, int64_t scale = 1) {
+    PixelSet out;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (insideByRule(pts, x * scale, y * scale, mode))
+                out.insert({x, y});
+    return out;
+}
+
+PixelSet regionPixels(const Region& r) {
+    PixelSet out;
+    for (const RegionBand& b : r.bands)
+        for (int32_t y = b.top; y < b.bottom; ++y)
+            for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
+                for (int32_t x = b.xs[i]; x < b.xs[i + 1]; ++x)
+                    out.insert({x, y});
+    return out;
+}
+
+}  // namespace
+
+TEST(Fill, PolygonPixelsAreTheIntegerPointsInside) {
+    // Pixel (x, y) is in when the point (x, y) is; on a left or top edge in, on a right or
+    // bottom edge out.
+    PixelSet triangle, diamond, sliver;
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10 - y; ++x)
+            triangle.insert({x, y});
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = std::abs(5 - y); x < 10 - std::abs(5 - y); ++x)
+            diamond.insert({x, y});
+    // Edges of slope 1/3 through the points (k, 3k) and (k + 2, 3k): the left edge's points
+    // are in, the right edge's out.
+    for (int32_t y = 0; y < 9; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            if (3 * x >= y && 3 * (x - 2) < y)
+                sliver.insert({x, y});
+    struct Case {
+        const char* what;
+        std::vector<Point> points;
+        PixelSet pixels;
+    };
+    const Case cases[] = {
+        {"triangle", {{0, 0}, {10, 0}, {0, 10}}, triangle},
+        {"diamond: the apex has no pixel", {{5, 0}, {10, 5}, {5, 10}, {0, 5}}, diamond},
+        {"sliver", {{0, 0}, {2, 0}, {5, 9}, {3, 9}}, sliver},
+        {"square", {{2, 2}, {8, 2}, {8, 8}, {2, 8}}, box(2, 2, 7, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas cv(12, 12);
+        penAndBrush(cv, true);
+        polygon(cv.dc, c.points.data(), c.points.size());
+        EXPECT_EQ(cv.painted(), c.pixels);
+        EXPECT_EQ(regionPixels(
+                      createPolygonRegion(c.points.data(), c.points.size(), FillMode::Alternate)),
+                  c.pixels);
+    }
 }
 
 TEST(Fill, PolygonFillModes) {
@@ -346,5 +422,64 @@ TEST(Fill, SixteenMixModesAndPatternOperations) {
             for (int32_t x = 0; x < n; ++x)
                 EXPECT_EQ(int(cv.at(x, y)), int(c.result(dest[x], p)))
                     << "row " << y << " on " << int(dest[x]);
+    }
+}
+
+TEST(Fill, FillsMatchThePointRuleEverywhere) {
+    // Random polygons under both fill modes, as polygons, polygon regions and path fills, against
+    // the rule worked out point by point; then paths with half-pixel points and polygons whose
+    // far-off corners the fill takes in fixed point.
+    uint32_t seed = 77;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32_t((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    constexpr int32_t W = 40, H = 30;
+    for (int round = 0; round < 40; ++round) {
+        const FillMode mode = round % 2 ? FillMode::Winding : FillMode::Alternate;
+        const int kind = round % 4;  // 0, 1: whole points; 2: half points in a path; 3: far off
+        std::vector<Point> pts;
+        Poly poly;
+        const size_t n = size_t(next(3, 9));
+        for (size_t i = 0; i < n; ++i) {
+            int32_t x = next(-6, 2 * W + 6), y = next(-6, 2 * H + 6);
+            if (kind != 2) {
+                x /= 2, y /= 2;
+                if (kind == 3 && i == 0)
+                    x = next(0, 1) ? (1 << 30) : -3 * (1 << 29);
+            }
+            pts.push_back(Point{x, y});
+            poly.push_back({x, y});
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        Canvas cv(W, H);
+        penAndBrush(cv, true);
+        setPolyFillMode(cv.dc, mode);
+        if (kind == 2) {
+            beginPath(cv.dc);
+            pathMoveTo(cv.dc.path, PointF{pts[0].x / 2.0f, pts[0].y / 2.0f});
+            for (size_t i = 1; i < n; ++i)
+                pathLineTo(cv.dc.path, PointF{pts[i].x / 2.0f, pts[i].y / 2.0f});
+            pathCloseFigure(cv.dc.path);
+            endPath(cv.dc);
+            ASSERT_TRUE(fillPath(cv.dc));
+            EXPECT_EQ(cv.painted(), byRule(poly, W, H, mode, 2));
+            continue;
+        }
+        const PixelSet want = byRule(poly, W, H, mode);
+        polygon(cv.dc, pts.data(), n);
+        EXPECT_EQ(cv.painted(), want);
+        Region r = createPolygonRegion(pts.data(), n, mode);
+        Region surface = createRectRegion(Rect{0, 0, W, H});
+        combineRegion(r, r, surface, RegionOp::And);
+        EXPECT_EQ(regionPixels(r), want);
+        Canvas path(W, H);
+        penAndBrush(path, true);
+        setPolyFillMode(path.dc, mode);
+        beginPath(path.dc);
+        polygon(path.dc, pts.data(), n);
+        endPath(path.dc);
+        ASSERT_TRUE(fillPath(path.dc));
+        EXPECT_EQ(path.painted(), want);
     }
 }
