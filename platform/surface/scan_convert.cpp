@@ -81,6 +81,17 @@ static void emitRow(FillMode mode, const Crossings& cs, size_t n, int64_t y, Sin
         emitRow<FillMode::Winding>(cs, n, y, sink);
 }
 
+// Sorts a non-empty edge list by top and gives the lowest bottom.
+template <typename Edge>
+static auto sortByTop(std::vector<Edge>& edges) {
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    auto maxBottom = edges.front().yBottom;
+    for (const Edge& e : edges)
+        maxBottom = std::max(maxBottom, e.yBottom);
+    return maxBottom;
+}
+
 // Whole-pixel edges within +-2^28 are stepped in 32-bit integers.
 static constexpr double kStepLimit = 268435456.0;
 
@@ -243,11 +254,7 @@ static void scanFixed(const std::vector<ScanEdge>& edges, FillMode mode, int64_t
     }
     if (fixed.empty())
         return;
-    std::sort(fixed.begin(), fixed.end(),
-              [](const FixedEdge& a, const FixedEdge& b) { return a.yTop < b.yTop; });
-    int64_t maxBottom = fixed.front().yBottom;
-    for (const FixedEdge& f : fixed)
-        maxBottom = std::max(maxBottom, f.yBottom);
+    const int64_t maxBottom = sortByTop(fixed);
     const int64_t top = std::max(rowMin, rowAtOrBelow(fixed.front().yTop));
     const int64_t bottom = std::min(rowMax, rowAtOrBelow(maxBottom));
 
@@ -304,11 +311,7 @@ static void scanAll(std::vector<ScanEdge>& edges, FillMode mode, int64_t rowMin,
         scanFixed(edges, mode, rowMin, rowMax, sink, scratch);
         return;
     }
-    std::sort(edges.begin(), edges.end(),
-              [](const ScanEdge& a, const ScanEdge& b) { return a.yTop < b.yTop; });
-    double maxBottom = edges.front().yBottom;
-    for (const ScanEdge& e : edges)
-        maxBottom = std::max(maxBottom, e.yBottom);
+    const double maxBottom = sortByTop(edges);
     int64_t top = std::max(rowMin, int64_t(edges.front().yTop));
     int64_t bottom = std::min(rowMax, int64_t(maxBottom));
     if (mode == FillMode::Alternate)
