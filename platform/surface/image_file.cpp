@@ -170,10 +170,8 @@ bool writeSectionFile(const std::string& path, const ImageSection* section) {
     PixelView v = imageView(section->header, section->bits.data(), section->bits.size());
     if (!v.origin)
         return false;
-    std::array<Rgb, kSlotCount> colors{};
-    for (int i = 0; i < kSlotCount; ++i)
-        colors[size_t(i)] = rgbOf(section->header.colors[size_t(i)]);
-    return writeByExtension(path, PictureRows{v.origin, v.width, v.height, v.pitch}, colors);
+    return writeByExtension(path, PictureRows{v.origin, v.width, v.height, v.pitch},
+                            tableColors(section->header));
 }
 
 }  // namespace vivix

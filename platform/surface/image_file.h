@@ -39,8 +39,9 @@ bool writePng8(const std::string& path, const PictureRows& rows,
 // extension (".png" in any case: PNG, else BMP). Drawing thread.
 bool writeSurfaceFile(const std::string& path, const Surface& s);
 
-// An image section with its own colour table, as BMP or PNG by the path's extension (as
-// writeSurfaceFile). False for a null or empty section. Any thread.
+// An image section with the colours its pixel values show (its own table, entry 0 past the
+// header's colour count), as BMP or PNG by the path's extension (as writeSurfaceFile). False for
+// a null or empty section. Any thread.
 bool writeSectionFile(const std::string& path, const ImageSection* section);
 
 }  // namespace vivix
