@@ -56,8 +56,14 @@ int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
         stopDrawThread(*rt);
     closeBeeper(rt->beeper);
     closeSaverFrame(frame);
-    if (!anyAbandonedWorkers())
-        finishSaverRuntime(*rt);
+    if (anyAbandonedWorkers()) {
+        // An abandoned drawing thread may still use the runtime record and owns the palette
+        // worker: destroying either under it would crash the exit (a joinable thread ends the
+        // process with terminate). exitProcess ends the process without freeing them.
+        (void)rt.release();
+        return code;
+    }
+    finishSaverRuntime(*rt);
     return code;
 }
 
