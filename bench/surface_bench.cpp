@@ -12,9 +12,9 @@
 #include <cairo.h>
 #endif
 
+#include "platform/surface/convert.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/surface.h"
-#include "platform/window/presenter.h"
 
 namespace {
 
@@ -52,13 +52,29 @@ void BM_ConvertVivix(benchmark::State& st) {
     auto lut = buildXrgbLut(testPalette());
     std::vector<uint32_t> dst(size_t(w) * size_t(h));
     for (auto _ : st) {
-        convertToXrgb(src.data(), w, h, w, lut, dst.data(), w * 4);
+        convertSlotsToXrgb(src.data(), w, h, w, lut, dst.data(), w * 4);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     setBytes(st, w, h);
 }
 BENCHMARK(BM_ConvertVivix)->Apply(sizes);
+
+// A palette step shown without a new frame: the converted picture re-coloured in place.
+void BM_RelookupVivix(benchmark::State& st) {
+    const int w = int(st.range(0)), h = int(st.range(1));
+    auto src = testPicture(w, h);
+    auto lut = buildXrgbLut(testPalette());
+    std::vector<uint32_t> dst(size_t(w) * size_t(h));
+    convertSlotsToXrgb(src.data(), w, h, w, lut, dst.data(), w * 4);
+    for (auto _ : st) {
+        relookupXrgb(dst.data(), w, h, w * 4, lut);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(st, w, h);
+}
+BENCHMARK(BM_RelookupVivix)->Apply(sizes);
 
 void BM_ConvertSdlBlit(benchmark::State& st) {
     const int w = int(st.range(0)), h = int(st.range(1));

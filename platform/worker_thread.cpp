@@ -1,6 +1,7 @@
 #include "platform/worker_thread.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -175,6 +176,14 @@ void setCurrentThreadPriority(ThreadPriority priority) {
 
 int currentThreadNice() {
     return niceOf(int(gettid()));
+}
+
+void setCurrentThreadNice(int nice) {
+    setpriority(PRIO_PROCESS, id_t(gettid()), nice);
+}
+
+void setCurrentThreadName(const char* name) {
+    pthread_setname_np(pthread_self(), name);
 }
 
 int niceForPriorityClass(PriorityClass priorityClass) {

@@ -66,8 +66,12 @@ bool anyAbandonedWorkers();
 // Priorities as nice offsets of a thread from its process (failures ignored). Any thread.
 void setWorkerPriority(Worker& worker, ThreadPriority priority);
 void setCurrentThreadPriority(ThreadPriority priority);
-// The nice value of the calling thread (for tests and diagnostics).
+// The nice value of the calling thread (for tests and diagnostics), and setting it (failures
+// ignored: a raise needs the privilege).
 int currentThreadNice();
+void setCurrentThreadNice(int nice);
+// Names the calling thread for the system's tools (at most 15 characters). Any thread.
+void setCurrentThreadName(const char* name);
 // The process priority class as the process's nice value (failures ignored).
 void setProcessPriorityClass(PriorityClass priorityClass);
 // The nice value a class maps to.

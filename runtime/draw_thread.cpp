@@ -12,6 +12,8 @@
 #include "palette/palette_thread.h"
 #include "platform/fault_guard.h"
 #include "platform/surface/draw.h"
+#include "platform/surface/front_buffer.h"
+#include "platform/window/saver_window.h"
 #include "platform/worker_thread.h"
 #include "runtime/captures.h"
 #include "runtime/display_link.h"
@@ -41,6 +43,7 @@ PriorityClass priorityClassOf(int32_t stored) {
 
 // The palette thread: the engine's body, and the "AnimatePalette" breadcrumb after a fault.
 void paletteThreadBody(SaverRuntime& rt, Worker& worker) {
+    setCurrentThreadName("vivix-palette");
     FaultInfo fault;
     if (!paletteThread(*rt.fw.palette, worker, rt.fw.running, &fault)) {
         noteFault(rt);
@@ -101,10 +104,6 @@ void prepareInstances(SaverRuntime& rt) {
 
 bool pastDeadline(uint32_t now, uint32_t deadline) {
     return int32_t(now - deadline) > 0;
-}
-
-void publish(SaverRuntime& rt) {
-    publishSurface(rt.surface, rt.front);
 }
 
 // The snapshot request is taken once each time the flag is raised (the snapshot clears it, and
@@ -175,7 +174,8 @@ void fillClientBlack(SaverRuntime& rt) {
     resetClip(rt.dc);
     patternFill(rt.dc, 0, 0, rt.surface.width, rt.surface.height, PatternOp::Blackness);
     noteOverlaysCovered(rt);
-    publish(rt);
+    // Shown even when the presenter is not waiting for a frame: it may be the last one.
+    publishSurfaceNow(rt.surface, rt.front);
 }
 
 void startDrawing(SaverRuntime& rt) {
@@ -274,7 +274,7 @@ FrameOutcome runFrame(SaverRuntime& rt) {
     // Sound range and flush.
     setStage(rt, "Pos6");
     updateSoundRange(fw, rt.settings.homingRate);
-    publish(rt);
+    publishSurface(rt.surface, rt.front);
     // Throttle.
     if (uint32_t pause = throttleSleepMs(rt.speedThrottle.load(), rt.frameCounter); pause != 0)
         sleepMs(rt.clock, pause);
@@ -319,6 +319,9 @@ void blankScreen(SaverRuntime& rt) {
     fillClientBlack(rt);
     rt.blanked = true;
     rt.fw.running.store(false);
+    // The black screen waits for the user, but the keyboard and pointer go back to the desktop.
+    if (rt.frame != nullptr)
+        holdFrameInput(*rt.frame, false);
 }
 
 void endDrawing(SaverRuntime& rt) {
@@ -365,9 +368,17 @@ bool startDrawThread(SaverRuntime& rt) {
     const ThreadPriority priority =
         rt.options.adjustPriorities ? ThreadPriority::belowNormal : ThreadPriority::normal;
     if (!startWorker(
-            rt.drawWorker, [&rt](Worker& w) { runDrawing(rt, &w, 0); }, priority))
+            rt.drawWorker,
+            [&rt](Worker& w) {
+                setCurrentThreadName("vivix-draw");
+                runDrawing(rt, &w, 0);
+            },
+            priority))
         return false;
     rt.drawThreadExists = true;
+    // Held again after a blank: a full-screen saver that draws keeps what is typed to itself.
+    if (rt.frame != nullptr)
+        holdFrameInput(*rt.frame, true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vivix {
 namespace {
@@ -20,6 +21,7 @@ void convertRowPlain(const uint8_t* s, const uint32_t* table, uint32_t* d, int w
         d[x] = table[s[x]];
 }
 
+#if !defined(__x86_64__)
 void convertPlain(const uint8_t* src, int w, int h, int srcPitch, const uint32_t* table,
                   uint32_t* dst, int dstPitch) {
     for (int y = 0; y < h; ++y)
@@ -28,6 +30,41 @@ void convertPlain(const uint8_t* src, int w, int h, int srcPitch, const uint32_t
             reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
             w);
 }
+#endif
+
+#if defined(__x86_64__)
+// The picture is far larger than the caches and goes to the X server, not back to us: streaming
+// stores write it without first reading every line into the cache, which halves the memory
+// traffic of a large conversion.
+void convertRowStreaming(const uint8_t* s, const uint32_t* table, uint32_t* d, int w) {
+    int x = 0;
+    while (x < w && (reinterpret_cast<uintptr_t>(d + x) & 15) != 0) {
+        d[x] = table[s[x]];
+        ++x;
+    }
+    for (; x + 8 <= w; x += 8) {
+        uint64_t q;
+        std::memcpy(&q, s + x, 8);
+        const __m128i lo = _mm_setr_epi32(int(table[q & 255]), int(table[(q >> 8) & 255]),
+                                          int(table[(q >> 16) & 255]), int(table[(q >> 24) & 255]));
+        const __m128i hi = _mm_setr_epi32(int(table[(q >> 32) & 255]), int(table[(q >> 40) & 255]),
+                                          int(table[(q >> 48) & 255]), int(table[q >> 56]));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), lo);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d + x + 4), hi);
+    }
+    convertRowPlain(s + x, table, d + x, w - x);
+}
+
+void convertStreaming(const uint8_t* src, int w, int h, int srcPitch, const uint32_t* table,
+                      uint32_t* dst, int dstPitch) {
+    for (int y = 0; y < h; ++y)
+        convertRowStreaming(
+            src + ptrdiff_t(y) * srcPitch, table,
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
+            w);
+    _mm_sfence();  // the streamed pixels are visible to whoever takes the buffer next
+}
+#endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12 warns inside its own shuffle intrinsic (an "undefined" placeholder operand).
@@ -105,7 +142,37 @@ bool haveVbmi() {
 }
 #endif
 
+void relookupRowPlain(uint32_t* d, const uint32_t* table, int w) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const uint32_t a = d[x], b = d[x + 1], c = d[x + 2], e = d[x + 3];
+        d[x] = table[a >> 24];
+        d[x + 1] = table[b >> 24];
+        d[x + 2] = table[c >> 24];
+        d[x + 3] = table[e >> 24];
+    }
+    for (; x < w; ++x)
+        d[x] = table[d[x] >> 24];
+}
+
 }  // namespace
+
+std::array<uint32_t, 256> buildXrgbLut(const std::array<Rgb, kSlotCount>& slots) {
+    std::array<uint32_t, 256> lut{};
+    for (int i = 0; i < kSlotCount; ++i)
+        lut[size_t(i)] = (uint32_t(i) << 24) | (uint32_t(slots[size_t(i)].r) << 16) |
+                         (uint32_t(slots[size_t(i)].g) << 8) | uint32_t(slots[size_t(i)].b);
+    return lut;
+}
+
+void relookupXrgb(uint32_t* dst, int w, int h, int dstPitch, const std::array<uint32_t, 256>& lut) {
+    if (!dst || w <= 0 || h <= 0)
+        return;
+    for (int y = 0; y < h; ++y)
+        relookupRowPlain(
+            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
+            lut.data(), w);
+}
 
 void convertSlotsToXrgb(const uint8_t* src, int w, int h, int srcPitch,
                         const std::array<uint32_t, 256>& lut, uint32_t* dst, int dstPitch) {
@@ -117,7 +184,11 @@ void convertSlotsToXrgb(const uint8_t* src, int w, int h, int srcPitch,
         return;
     }
 #endif
+#if defined(__x86_64__)
+    convertStreaming(src, w, h, srcPitch, lut.data(), dst, dstPitch);
+#else
     convertPlain(src, w, h, srcPitch, lut.data(), dst, dstPitch);
+#endif
 }
 
 }  // namespace vivix

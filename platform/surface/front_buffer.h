@@ -1,30 +1,47 @@
-// The handoff between the drawing thread and the presenter: the drawing thread copies the
-// surface's pixels into the front buffer when it flushes, the presenter swaps them out.
+// The handoff between the drawing thread and the presenter, without a copy: the front buffer is
+// the window's own 32-bit pixels. Once per display refresh the presenter offers it; the drawing
+// thread converts its finished surface into it only while it is offered, so frames that are
+// never shown cost nothing, and the presenter puts it on the screen. Every pixel keeps its slot
+// in its top byte (buildXrgbLut), so a palette step is shown by re-colouring the pixels in place,
+// without the drawing thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "platform/surface/surface.h"
 
 namespace vivix {
 
 struct FrontBuffer {
+    // Held while the pixels are written, re-coloured or put on the screen, and while the
+    // presenter replaces them.
     std::mutex lock;
-    std::vector<uint8_t> pixels;  // width * height slots, no padding
+    // The window's pixels (null: no window to show in), `pitch` bytes per row. Set by the
+    // presenter, under the lock.
+    uint32_t* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t version = 0;  // grows with every published frame
+    int32_t pitch = 0;
+    uint32_t paletteVersion = 0;         // the palette the pixels show (under the lock)
+    std::atomic<bool> offered{false};    // the presenter takes the next finished frame
+    std::atomic<bool> converted{false};  // a frame waits to be put on the screen
+    // Tells the presenter that a frame waits; called with the lock held. Null: nobody to tell.
+    void (*wake)(void* context) = nullptr;
+    void* wakeContext = nullptr;
 };
 
-// Copies everything drawn so far into the front buffer, then flushes the surface (flushSurface).
-// Drawing thread; it waits at most while the presenter swaps a buffer out, never for a conversion.
-void publishSurface(Surface& s, FrontBuffer& f);
+// "Flush pending drawing": marks the surface ready to show (flushSurface) and, while the
+// presenter offers the front buffer, converts the surface into it and tells the presenter. Never
+// waits: a buffer that the presenter holds at this moment is left for a later frame. True when
+// the frame was taken. Drawing thread.
+bool publishSurface(Surface& s, FrontBuffer& f);
 
-// When a frame newer than `seenVersion` waits, swaps it into `frame` (with its size), updates
-// `seenVersion` and returns true. Presenter (window thread).
-bool takeFrontFrame(FrontBuffer& f, std::vector<uint8_t>& frame, int32_t& width, int32_t& height,
-                    uint32_t& seenVersion);
+// The same for a picture that must be shown (the black fill before blanking, or one by the window
+// thread while no drawing thread draws): waits while the presenter holds the buffer (at most one
+// put on the screen), then converts, offered or not. Nothing happens without a window. Drawing
+// thread, or the window thread while no drawing thread draws.
+void publishSurfaceNow(Surface& s, FrontBuffer& f);
 
 }  // namespace vivix

@@ -9,12 +9,20 @@
 namespace vivix {
 
 struct FrameBackendOps {
-    // Creates the window and sets f.width, f.height, f.refreshMs and f.backendState.
+    // Creates the window and sets f.width, f.height, f.refreshHz and f.backendState.
     bool (*open)(SaverFrame& f, std::string& error);
-    // Waits up to timeoutMs for events and hands each to dispatchFrameMessage.
+    // Waits up to timeoutMs for events, or until woken, and hands each event to
+    // dispatchFrameMessage.
     void (*pump)(SaverFrame& f, int timeoutMs);
-    // Shows f.presenter's picture.
+    // With the front buffer's lock held: points f.front at the window's current pixels, made anew
+    // (black) after a size change; false when there are none.
+    bool (*prepare)(SaverFrame& f);
+    // With the front buffer's lock held: puts f.front's pixels on the screen.
     void (*present)(SaverFrame& f);
+    // Ends a pump's wait early. Any thread.
+    void (*wake)(SaverFrame& f);
+    // Grabs the keyboard and pointer for the window, or lets them go.
+    void (*holdInput)(SaverFrame& f, bool hold);
     // Destroys the window and frees f.backendState.
     void (*close)(SaverFrame& f);
 };

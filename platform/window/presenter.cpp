@@ -4,44 +4,61 @@
 
 namespace vivix {
 
-std::array<uint32_t, 256> buildXrgbLut(const std::array<Rgb, kSlotCount>& slots) {
-    std::array<uint32_t, 256> lut{};
-    for (int i = 0; i < kSlotCount; ++i)
-        lut[i] = (uint32_t(slots[i].r) << 16) | (uint32_t(slots[i].g) << 8) | uint32_t(slots[i].b);
-    return lut;
-}
+namespace {
 
-void convertToXrgb(const uint8_t* src, int w, int h, int srcPitch,
-                   const std::array<uint32_t, 256>& lut, uint32_t* dst, int dstPitch) {
-    convertSlotsToXrgb(src, w, h, srcPitch, lut, dst, dstPitch);  // vector kernel when available
-}
-
-bool updatePresenter(Presenter& p, const Surface& s, FrontBuffer& f) {
-    bool changed = false;
-    uint32_t flush = s.flushVersion.load(std::memory_order_acquire);
-    if (flush != p.seenFlush || !p.haveFrame) {
-        p.seenFlush = flush;
-        if (takeFrontFrame(f, p.frame, p.width, p.height, p.seenFront)) {
-            // A frame whose size does not match its pixels is dropped rather than read past.
-            p.haveFrame = p.width >= 0 && p.height >= 0 &&
-                          p.frame.size() == size_t(p.width) * size_t(p.height);
-            changed = true;
-        }
+// With the lock held: the pixels in the current palette, put on the screen.
+void showLocked(const Surface& s, FrontBuffer& f, const PresentTarget& t) {
+    const uint32_t version = s.palette.version.load(std::memory_order_acquire);
+    if (version != f.paletteVersion) {
+        relookupXrgb(f.pixels, f.width, f.height, f.pitch, buildXrgbLut(snapshotPalette(s)));
+        f.paletteVersion = version;
     }
-    uint32_t pal = s.palette.version.load(std::memory_order_acquire);
-    if (pal != p.seenPalette || !p.havePalette) {
-        p.seenPalette = pal;
-        p.lut = buildXrgbLut(snapshotPalette(s));
-        p.havePalette = true;
-        changed = true;
-    }
-    return changed && p.haveFrame;
+    t.put(t.context, f);
 }
 
-void presentXrgb(const Presenter& p, uint32_t* dst, int dstPitch) {
-    if (!p.haveFrame)
-        return;
-    convertToXrgb(p.frame.data(), p.width, p.height, p.width, p.lut, dst, dstPitch);
+}  // namespace
+
+bool presentAtRefresh(Presenter& p, const Surface& s, FrontBuffer& f, bool exposed,
+                      const PresentTarget& t) {
+    std::lock_guard<std::mutex> g(f.lock);
+    p.putThisRefresh = false;
+    if (!t.prepare(t.context, f) || f.pixels == nullptr) {
+        f.offered.store(false, std::memory_order_relaxed);
+        f.converted.store(false, std::memory_order_relaxed);
+        return false;
+    }
+    const bool frameWaits = f.converted.exchange(false, std::memory_order_acquire);
+    // An offer still open has lasted a whole refresh: drawing is slow or stands still, and the
+    // palette goes on without it.
+    const bool drawingIdle = f.offered.load(std::memory_order_relaxed);
+    const bool paletteMoved = s.palette.version.load(std::memory_order_acquire) != f.paletteVersion;
+    if (frameWaits || exposed || (drawingIdle && paletteMoved)) {
+        showLocked(s, f, t);
+        p.putThisRefresh = true;
+    }
+    f.offered.store(true, std::memory_order_release);
+    return frameWaits;
+}
+
+bool presentNewFrame(Presenter& p, const Surface& s, FrontBuffer& f, const PresentTarget& t) {
+    if (p.putThisRefresh || !f.converted.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> g(f.lock);
+    if (f.pixels == nullptr || !f.converted.exchange(false, std::memory_order_acquire))
+        return false;
+    showLocked(s, f, t);
+    p.putThisRefresh = true;
+    return true;
+}
+
+void detachFrontBuffer(FrontBuffer& f) {
+    std::lock_guard<std::mutex> g(f.lock);
+    f.pixels = nullptr;
+    f.width = f.height = f.pitch = 0;
+    f.offered.store(false);
+    f.converted.store(false);
+    f.wake = nullptr;
+    f.wakeContext = nullptr;
 }
 
 }  // namespace vivix

@@ -16,9 +16,13 @@ namespace vivix {
 
 namespace {
 
-uint64_t nowMs() {
+uint64_t nowUs() {
     using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t nowMs() {
+    return nowUs() / 1000;
 }
 
 bool takePosted(SaverFrame& f, Message& m) {
@@ -56,9 +60,9 @@ int presentedNoticeFd() {
     return int(fd);
 }
 
-// After a present: the first one that showed a drawn frame writes "presented" and closes.
+// After a present that showed a drawn frame: the first one writes "presented" and closes.
 void noticePresented(SaverFrame& f) {
-    if (f.presentedFd < 0 || !f.presenter.haveFrame)
+    if (f.presentedFd < 0)
         return;
     static const char kLine[] = "presented\n";
     (void)!write(f.presentedFd, kLine, sizeof kLine - 1);
@@ -74,6 +78,31 @@ void endForced(SaverFrame& f) {
         f.proc(f.procContext, f, close);
     destroySaverWindow(f);
     f.exitCode = 0;
+}
+
+bool prepareTarget(void* context, FrontBuffer&) {
+    auto& f = *static_cast<SaverFrame*>(context);
+    return f.backend->prepare(f);
+}
+
+void putTarget(void* context, FrontBuffer&) {
+    auto& f = *static_cast<SaverFrame*>(context);
+    f.backend->present(f);
+}
+
+void wakeFromFront(void* context) {
+    auto& f = *static_cast<SaverFrame*>(context);
+    f.backend->wake(f);
+}
+
+// A full-screen saver holds the keyboard and pointer, so that nothing typed reaches the windows
+// it covers; a window inside a host's window leaves input to the host.
+void applyInputHold(SaverFrame& f) {
+    const bool want = f.options.mode == FrameMode::FullScreen && f.holdInput.load();
+    if (want != f.inputHeld) {
+        f.backend->holdInput(f, want);
+        f.inputHeld = want;
+    }
 }
 
 }  // namespace
@@ -101,10 +130,14 @@ bool openSaverFrame(SaverFrame& f, const FrameOptions& options, std::string& err
         f.backend = nullptr;
         return false;
     }
+    f.holdInput.store(options.mode == FrameMode::FullScreen);
     return true;
 }
 
 void closeSaverFrame(SaverFrame& f) {
+    // A drawing thread that is still about (abandoned) converts nothing into a window that is gone.
+    if (f.front)
+        detachFrontBuffer(*f.front);
     if (f.backend)
         f.backend->close(f);
     f.backend = nullptr;
@@ -192,6 +225,10 @@ void invalidateFrame(SaverFrame& f) {
     postFrameMessage(f, makeMessage(MessageKind::EraseBackground));
 }
 
+void holdFrameInput(SaverFrame& f, bool hold) {
+    f.holdInput.store(hold);
+}
+
 int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
     f.proc = proc;
     f.procContext = context;
@@ -209,7 +246,16 @@ int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
     Message erase = makeMessage(MessageKind::EraseBackground);
     dispatchFrameMessage(f, erase);
 
-    uint64_t nextPresent = nowMs();
+    const bool presenting = f.surface != nullptr && f.front != nullptr;
+    const PresentTarget target{prepareTarget, putTarget, &f};
+    if (presenting) {
+        std::lock_guard<std::mutex> g(f.front->lock);
+        f.front->wake = wakeFromFront;
+        f.front->wakeContext = &f;
+    }
+    // Refreshes come on a fixed schedule (an X server without vsync paces nothing itself).
+    const uint64_t periodUs = 1000000 / std::max<uint32_t>(f.refreshHz, 1);
+    uint64_t nextRefresh = nowUs();
     while (!f.quit) {
         if (terminationRequested()) {
             endForced(f);
@@ -220,25 +266,28 @@ int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
             dispatchFrameMessage(f, m);
         if (f.quit)
             break;
-        uint64_t now = nowMs();
-        fireTimers(f, now);
+        fireTimers(f, nowMs());
         if (f.quit)
             break;
-        if (now >= nextPresent && f.surface && f.front) {
-            if (updatePresenter(f.presenter, *f.surface, *f.front) || f.presentPending) {
-                f.presentPending = false;
-                f.backend->present(f);
+        applyInputHold(f);
+        uint64_t now = nowUs();
+        if (presenting && now >= nextRefresh) {
+            if (presentAtRefresh(f.presenter, *f.surface, *f.front, f.presentPending, target))
                 noticePresented(f);
-            }
-            nextPresent = now + std::max<uint32_t>(f.refreshMs, 1);
+            f.presentPending = false;
+            nextRefresh += periodUs;
+            if (nextRefresh <= now)
+                nextRefresh = now + periodUs;  // fell behind by a whole refresh: start afresh
         }
-        uint64_t wake = f.surface ? nextPresent : now + 50;
-        for (const FrameTimer& t : f.timers)
-            wake = std::min(wake, t.dueMs);
-        now = nowMs();
         // At most 50 ms between looks at the termination flag and the posted queue.
-        int timeout = wake > now ? int(std::min<uint64_t>(wake - now, 50)) : 0;
+        uint64_t wake = presenting ? nextRefresh : now + 50000;
+        for (const FrameTimer& t : f.timers)
+            wake = std::min(wake, t.dueMs * 1000);
+        now = nowUs();
+        const int timeout = wake > now ? int(std::min<uint64_t>((wake - now + 999) / 1000, 50)) : 0;
         f.backend->pump(f, timeout);
+        if (presenting && !f.quit && presentNewFrame(f.presenter, *f.surface, *f.front, target))
+            noticePresented(f);
     }
     return f.exitCode;
 }

@@ -3,6 +3,7 @@
 // presentation of the 8-bit surface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -57,8 +58,11 @@ struct SaverFrame {
     Surface* surface = nullptr;
     FrontBuffer* front = nullptr;
     Presenter presenter;
-    uint32_t refreshMs = 16;  // one display refresh
-    bool alive = false;       // between Create and Destroy
+    uint32_t refreshHz = 60;  // display refreshes per second: the pace of presentation
+    // Keyboard and pointer held (grabbed) while this is set; only a full-screen frame holds them.
+    std::atomic<bool> holdInput{false};
+    bool inputHeld = false;  // window thread: what the backend was last told
+    bool alive = false;      // between Create and Destroy
     bool quit = false;
     int exitCode = 0;
     bool mouseOriginKnown = false;
@@ -83,10 +87,11 @@ constexpr int32_t kMouseWakeDistance = 3;
 bool openSaverFrame(SaverFrame& f, const FrameOptions& options, std::string& error);
 
 // Runs the message loop: Create, EraseBackground, then every event, timer and posted message;
-// shows the surface whenever it or its palette changed, at most once per refresh. When the
-// environment variable VIVIX_PRESENTED_FD names an open descriptor, the line "presented" is
-// written to it (and it is closed) once the first drawn frame has been shown. Returns the exit
-// code (0 after a normal end, 1 when Create failed). Window thread.
+// offers the front buffer to the drawing thread once per display refresh and shows what it
+// converted there, or the last picture in a new palette (presenter.h). When the environment
+// variable VIVIX_PRESENTED_FD names an open descriptor, the line "presented" is written to it
+// (and it is closed) once the first drawn frame has been shown. Returns the exit code (0 after a
+// normal end, 1 when Create failed). Window thread.
 int runSaverFrame(SaverFrame& f, WindowProc proc, void* context);
 
 // Destroys the window and shuts SDL down. Window thread, after runSaverFrame.
@@ -116,5 +121,10 @@ void killFrameTimer(SaverFrame& f, uint32_t id);
 
 // Queues EraseBackground again (the window was invalidated). Any thread.
 void invalidateFrame(SaverFrame& f);
+
+// Holds the keyboard and pointer for the saver (true) or lets them go (false). A full-screen
+// frame holds them from its opening on; a window inside a host's window or an ordinary window
+// never does. Takes effect in the message loop. Any thread.
+void holdFrameInput(SaverFrame& f, bool hold);
 
 }  // namespace vivix

@@ -2,10 +2,13 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <glob.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/window/frame_backend.h"
 #include "platform/window/sdl_events.h"
@@ -16,10 +19,12 @@ namespace {
 
 struct SdlFrame {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int32_t textureWidth = 0;
-    int32_t textureHeight = 0;
+    SDL_Surface* windowSurface = nullptr;  // the window's pixels, as last prepared
+    void* windowPixels = nullptr;
+    // Where the window's pixels are not 32-bit XRGB (or carry alpha, which our slots would fill):
+    // the picture in XRGB, copied into the window's format on every put.
+    std::vector<uint32_t> canvas;
+    uint32_t wakeEvent = 0;  // a registered event type that only ends a wait
 };
 
 SdlFrame& state(SaverFrame& f) {
@@ -42,22 +47,28 @@ SDL_Rect virtualScreen() {
     return all;
 }
 
-uint32_t refreshPeriodMs(SDL_Window* w) {
+// Display refreshes per second: the display mode's rate, 60 when it does not say.
+uint32_t refreshRate(SDL_Window* w) {
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(w);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-        return uint32_t(std::max(1, 1000 / mode.refresh_rate));
-    return 16;
+        return uint32_t(mode.refresh_rate);
+    return 60;
+}
+
+// True when the machine has a graphics device a GL driver could drive.
+bool haveGraphicsDevice() {
+    glob_t found{};
+    const bool any = glob("/dev/dri/card*", 0, nullptr, &found) == 0 ||
+                     glob("/dev/nvidia[0-9]*", GLOB_APPEND, nullptr, &found) == 0;
+    globfree(&found);
+    return any;
 }
 
 void closeSdl(SaverFrame& f) {
     if (!f.backendState)
         return;
     SdlFrame& s = state(f);
-    if (s.texture)
-        SDL_DestroyTexture(s.texture);
-    if (s.renderer)
-        SDL_DestroyRenderer(s.renderer);
     if (s.window)
         SDL_DestroyWindow(s.window);
     delete &s;
@@ -113,8 +124,11 @@ bool openSdl(SaverFrame& f, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // We are the screen saver: the desktop's own saver and locker must stay free to start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window's framebuffer goes up through the X server directly, not through a GL driver.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The picture is converted into the window's own pixels, which go up through X shared
+    // memory. Only where a GPU could do better may SDL back them with an accelerated texture
+    // (it does so for a GL driver it knows to be fast); without one no GL driver is loaded.
+    if (!haveGraphicsDevice())
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
@@ -147,25 +161,19 @@ bool openSdl(SaverFrame& f, std::string& error) {
         closeSdl(f);
         return false;
     }
-    // The picture is converted on the CPU anyway; SDL's software renderer only copies it to the
-    // window, needs no GL driver and works the same on every X server. Pacing is ours.
-    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s->renderer) {
-        error = std::string("cannot draw into the saver window: ") + SDL_GetError();
-        closeSdl(f);
-        return false;
-    }
+    s->wakeEvent = SDL_RegisterEvents(1);
     if (f.options.mode == FrameMode::FullScreen) {
         SDL_ShowCursor(SDL_DISABLE);
         SDL_RaiseWindow(s->window);
-        // Focus only: a keyboard or pointer grab could lock the desktop out if we hung.
         SDL_SetWindowInputFocus(s->window);
     }
-    SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s->renderer);
-    SDL_RenderPresent(s->renderer);
     SDL_GetWindowSize(s->window, &f.width, &f.height);
-    f.refreshMs = refreshPeriodMs(s->window);
+    // Black at once, before the first picture.
+    if (SDL_Surface* ws = SDL_GetWindowSurface(s->window)) {
+        SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(s->window);
+    }
+    f.refreshHz = refreshRate(s->window);
     return true;
 }
 
@@ -182,29 +190,68 @@ void pumpSdl(SaverFrame& f, int timeoutMs) {
     } while (!f.quit && SDL_PollEvent(&e));
 }
 
+bool directlyUsable(const SDL_Surface* ws) {
+    const SDL_PixelFormat* pf = ws->format;
+    return pf->BytesPerPixel == 4 && pf->Rmask == 0xFF0000 && pf->Gmask == 0xFF00 &&
+           pf->Bmask == 0xFF && pf->Amask == 0;
+}
+
+bool prepareSdl(SaverFrame& f) {
+    SdlFrame& s = state(f);
+    FrontBuffer& front = *f.front;
+    // The same surface until the window changes size; then SDL makes a new one.
+    SDL_Surface* ws = SDL_GetWindowSurface(s.window);
+    if (ws == nullptr) {
+        s.windowSurface = nullptr;
+        s.windowPixels = nullptr;
+        front.pixels = nullptr;
+        return false;
+    }
+    // A new surface may come back at the old one's address: its pixels and size tell.
+    if (ws == s.windowSurface && ws->pixels == s.windowPixels && ws->w == front.width &&
+        ws->h == front.height && front.pixels != nullptr)
+        return true;
+    s.windowSurface = ws;
+    s.windowPixels = ws->pixels;
+    front.width = ws->w;
+    front.height = ws->h;
+    if (directlyUsable(ws) && !SDL_MUSTLOCK(ws)) {
+        s.canvas.clear();
+        s.canvas.shrink_to_fit();
+        SDL_FillRect(ws, nullptr, 0);
+        front.pixels = static_cast<uint32_t*>(ws->pixels);
+        front.pitch = ws->pitch;
+    } else {
+        s.canvas.assign(size_t(ws->w) * size_t(ws->h), 0);
+        front.pixels = s.canvas.data();
+        front.pitch = ws->w * 4;
+    }
+    return true;
+}
+
 void presentSdl(SaverFrame& f) {
     SdlFrame& s = state(f);
-    const Presenter& p = f.presenter;
-    if (!s.texture || s.textureWidth != p.width || s.textureHeight != p.height) {
-        if (s.texture)
-            SDL_DestroyTexture(s.texture);
-        s.texture =
-            SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              std::max(p.width, 1), std::max(p.height, 1));
-        s.textureWidth = p.width;
-        s.textureHeight = p.height;
-        if (!s.texture)
-            return;
+    SDL_Surface* ws = s.windowSurface;
+    if (ws == nullptr)
+        return;
+    if (!s.canvas.empty() && SDL_LockSurface(ws) == 0) {
+        SDL_ConvertPixels(ws->w, ws->h, SDL_PIXELFORMAT_RGB888, s.canvas.data(), ws->w * 4,
+                          ws->format->format, ws->pixels, ws->pitch);
+        SDL_UnlockSurface(ws);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (p.width > 0 && p.height > 0 && SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
-        presentXrgb(p, static_cast<uint32_t*>(pixels), pitch);
-        SDL_UnlockTexture(s.texture);
-    }
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+    SDL_UpdateWindowSurface(s.window);
+}
+
+void wakeSdl(SaverFrame& f) {
+    SDL_Event e{};
+    e.type = state(f).wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void holdSdlInput(SaverFrame& f, bool hold) {
+    SdlFrame& s = state(f);
+    SDL_SetWindowKeyboardGrab(s.window, hold ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowMouseGrab(s.window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace
@@ -212,7 +259,10 @@ void presentSdl(SaverFrame& f) {
 const FrameBackendOps kSdlFrameBackend = {
     .open = openSdl,
     .pump = pumpSdl,
+    .prepare = prepareSdl,
     .present = presentSdl,
+    .wake = wakeSdl,
+    .holdInput = holdSdlInput,
     .close = closeSdl,
 };
 
