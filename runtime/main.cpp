@@ -7,6 +7,7 @@
 
 #include "config/config_program.h"
 #include "framework/program_version.h"
+#include "platform/processor_speed.h"
 #include "platform/registry.h"
 #include "platform/registry_tool.h"
 #include "platform/window/command_line.h"
@@ -38,6 +39,8 @@ int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
     options.extraWord = cl.extraWord;
     options.overlayScale = desktopScale();
     initSaverRuntime(*rt, options);
+    // Without a stored "Speed" the saver measures the processor's speed class for the throttle.
+    rt->store.hooks.processorMhz = processorMhz;
 
     SaverFrame frame;
     std::string error;

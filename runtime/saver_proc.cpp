@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kProcFaultExitCode = 43;
 
+// After the window's last size change drawing starts again at the new size, as the preview
+// window restarts its child saver: one restart for a whole drag of the frame.
+constexpr uint32_t kResizeTimerId = 668;
+constexpr uint32_t kResizeSettleMs = 200;
+
 void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
     rt.frame = &frame;
     noteSettingsKey(rt);
@@ -92,6 +97,17 @@ void onDestroy(SaverRuntime& rt) {
         freeAllModuleLists(rt.fw);
 }
 
+// The settled size: a drawing thread still drawing at another size is stopped, and the erase
+// that follows starts a fresh one at the window's size.
+void onResizeSettled(SaverRuntime& rt, SaverFrame& frame) {
+    killFrameTimer(frame, kResizeTimerId);
+    if (!drawThreadRunning(rt) ||
+        (rt.surface.width == frame.width && rt.surface.height == frame.height))
+        return;
+    stopDrawThread(rt);
+    invalidateFrame(frame);
+}
+
 bool onClose(SaverRuntime& rt, SaverFrame& frame, const Message& m) {
     if (rt.options.previewMode && !m.forced)
         return false;
@@ -140,6 +156,14 @@ bool dispatch(SaverRuntime& rt, SaverFrame& frame, Message& m) {
             return false;
         case MessageKind::MouseMove:
             return handleMouseMove(rt);
+        case MessageKind::Size:
+            setFrameTimer(frame, kResizeTimerId, kResizeSettleMs);
+            return true;
+        case MessageKind::Timer:
+            if (m.timerId != kResizeTimerId)
+                return false;
+            onResizeSettled(rt, frame);
+            return true;
         case MessageKind::Close:
             return onClose(rt, frame, m);
         case MessageKind::Destroy:

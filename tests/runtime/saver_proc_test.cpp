@@ -40,6 +40,14 @@ TEST_F(SaverProc, CreationAttachesToTheBlockAndReadsTheSettings) {
     EXPECT_EQ(b.clientCount, 0u);
 }
 
+// Without a stored "Speed" the throttle is the processor's speed class, measured at creation.
+TEST_F(SaverProc, MissingSpeedTakesTheProcessorSpeedClass) {
+    rt->store.hooks.processorMhz = [] { return 266u; };
+    create();
+    EXPECT_EQ(rt->speedThrottle.load(), 5u);
+    destroySaverWindow(frame);
+}
+
 TEST_F(SaverProc, ForeignBlockRefusesTheWindow) {
     const std::string name = "VivixRuntimeTest" + std::to_string(getpid());
     const std::string event = name + "Event";

@@ -69,6 +69,7 @@ TEST_F(SaverThread, EraseStartsDrawingAndThePaletteThread) {
     send(MessageKind::EraseBackground);
     ASSERT_TRUE(rt->drawThreadExists);
     ASSERT_TRUE(drawing());
+    EXPECT_TRUE(frame.holdInput.load()) << "a drawing saver keeps what is typed to itself";
     EXPECT_TRUE(waitFor([&] { return rt->paletteThreadStarted.load(); }));
     const uint32_t version = rt->surface.palette.version.load();
     EXPECT_TRUE(waitFor([&] { return rt->surface.palette.version.load() > version + 2; }))
@@ -116,6 +117,44 @@ TEST_F(SaverThread, DeleteRestartsDrawing) {
     EXPECT_TRUE(drawing());
 }
 
+// A host that resizes the window: drawing starts again at the new size once, 200 ms after the
+// last change (the frame's timer), and not at all when the size came back to the old one.
+TEST_F(SaverThread, SettledSizeChangeRestartsDrawingAtTheNewSize) {
+    create();
+    send(MessageKind::EraseBackground);
+    ASSERT_TRUE(drawing());
+    auto resize = [&](int32_t w, int32_t h) {
+        Message m = makeMessage(MessageKind::Size);
+        m.x = w;
+        m.y = h;
+        dispatchFrameMessage(frame, m);
+    };
+    auto settle = [&] {
+        ASSERT_EQ(frame.timers.size(), 1u) << "one timer however many changes";
+        Message m = makeMessage(MessageKind::Timer);
+        m.timerId = frame.timers[0].id;
+        dispatchFrameMessage(frame, m);
+        EXPECT_TRUE(frame.timers.empty());
+    };
+    resize(200, 100);
+    resize(300, 140);
+    resize(160, 120);  // back where the surface is
+    settle();
+    EXPECT_TRUE(rt->drawThreadExists);
+    EXPECT_EQ(scripted.closeCalls.load(), 0);
+
+    resize(200, 100);
+    resize(300, 140);
+    settle();
+    EXPECT_FALSE(rt->drawThreadExists);
+    EXPECT_EQ(scripted.closeCalls.load(), 1);
+    pump();  // the erase-background message that starts a fresh thread
+    EXPECT_TRUE(drawing());
+    EXPECT_EQ(rt->surface.width, 300);
+    EXPECT_EQ(rt->surface.height, 140);
+    EXPECT_EQ(rt->fw.surfaceWidth, 300);
+}
+
 TEST_F(SaverThread, ClosingStopsASuspendedSaverInTime) {
     create();
     send(MessageKind::EraseBackground);
@@ -140,6 +179,7 @@ TEST_F(SaverThread, BlankedSaverWaitsBlackForTheUser) {
     EXPECT_TRUE(rt->blanked);
     EXPECT_EQ(scripted.drawCalls.load(), 0);
     EXPECT_TRUE(frame.alive);
+    EXPECT_FALSE(frame.holdInput.load()) << "the keyboard and pointer go back to the desktop";
     send(MessageKind::EraseBackground);  // only fills black: no new thread
     EXPECT_FALSE(drawThreadRunning(*rt));
     for (uint8_t p : rt->surface.pixels)

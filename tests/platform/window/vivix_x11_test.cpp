@@ -228,6 +228,74 @@ bool sendKey(Display* d, Window w, KeySym key) {
     return ok;
 }
 
+// The distinct colours of a region of window `w`.
+int distinctColoursIn(Display* d, Window w, int x0, int y0, int width, int height) {
+    XImage* img = XGetImage(d, w, x0, y0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!img)
+        return 0;
+    std::vector<unsigned long> seen;
+    for (int y = 0; y < height; y += 3)
+        for (int x = 0; x < width; x += 3) {
+            unsigned long px = XGetPixel(img, x, y) & 0xFFFFFF;
+            if (std::find(seen.begin(), seen.end(), px) == seen.end())
+                seen.push_back(px);
+        }
+    XDestroyImage(img);
+    return int(seen.size());
+}
+
+// An X server of our own, for tests that look at what other clients may do (a grab is
+// server-wide: another test's saver on the shared display would hold it too).
+struct PrivateXServer {
+    pid_t pid = -1;
+    std::string name;
+    Display* d = nullptr;
+    bool start() {
+        for (int n = 230; n < 290 && d == nullptr; ++n) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(socket.c_str(), F_OK) == 0 ||
+                access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+                continue;
+            name = ":" + std::to_string(n);
+            std::vector<std::string> args = {"Xvfb",       name,        "-screen", "0",
+                                             "800x600x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t quiet;
+            posix_spawn_file_actions_init(&quiet);
+            posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+            const bool started =
+                posix_spawnp(&pid, "Xvfb", &quiet, nullptr, argv.data(), environ) == 0;
+            posix_spawn_file_actions_destroy(&quiet);
+            if (!started)
+                return false;
+            // Another test may have taken the number at the same moment: the server then ends.
+            waitFor(
+                [&] {
+                    d = XOpenDisplay(name.c_str());
+                    return d != nullptr || waitpid(pid, nullptr, WNOHANG) == pid;
+                },
+                milliseconds(5000));
+            if (d == nullptr) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                pid = -1;
+            }
+        }
+        return d != nullptr;
+    }
+    ~PrivateXServer() {
+        if (d)
+            XCloseDisplay(d);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 class VivixX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -354,7 +422,8 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
             waitFor([&] { return distinctColours(x.d, child, 200, 150) > 8; }, milliseconds(30000)))
             << "nothing drawn inside the parent";
 
-        // The child follows its parent's size.
+        // The child follows its parent's size, and the picture fills the new size once the
+        // drawing starts again there.
         XResizeWindow(x.d, parent, 300, 100);
         XSync(x.d, False);
         EXPECT_TRUE(waitFor(
@@ -363,6 +432,9 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
                 return XGetWindowAttributes(x.d, child, &a) && a.width == 300 && a.height == 100;
             },
             milliseconds(10000)));
+        EXPECT_TRUE(waitFor([&] { return distinctColoursIn(x.d, child, 200, 0, 100, 100) > 2; },
+                            milliseconds(10000)))
+            << "the picture kept its old size";
 
         XDestroyWindow(x.d, parent);
         XSync(x.d, False);
@@ -385,4 +457,80 @@ TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
     ASSERT_TRUE(waitFor([&] { return windowOfProcess(x.d, pid) != 0; }, milliseconds(10000)));
     kill(pid, SIGTERM);
     EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0);
+}
+
+// Full screen, the saver holds the keyboard and pointer, so that nothing typed reaches the
+// windows it covers; inside a host's window it never takes them from the host.
+TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb";
+    PrivateXServer server;
+    ASSERT_TRUE(server.start()) << "no X server of our own";
+    XSetErrorHandler(ignoreXError);
+    Display* d = server.d;
+    const Window root = DefaultRootWindow(d);
+    const std::vector<std::string> env = {"DISPLAY=" + server.name};
+    auto keyboardFree = [&] {
+        const bool free =
+            XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        XUngrabKeyboard(d, CurrentTime);
+        XSync(d, False);
+        return free;
+    };
+    auto pointerFree = [&] {
+        const bool free = XGrabPointer(d, root, False, ButtonPressMask, GrabModeAsync,
+                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        XUngrabPointer(d, CurrentTime);
+        XSync(d, False);
+        return free;
+    };
+
+    {
+        PresentedNotice presented;
+        std::vector<std::string> saverEnv = env;
+        saverEnv.push_back(presented.variable());
+        Child saver{startVivix({"/S"}, saverEnv)};
+        ASSERT_GT(saver.pid, 0);
+        presented.closeWriteEnd();
+        ASSERT_TRUE(presented.wait(milliseconds(120000))) << "no frame shown";
+        Window w = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                XWindowAttributes a;
+                w = windowOfProcess(d, saver.pid);
+                return w && XGetWindowAttributes(d, w, &a) &&
+                       distinctColours(d, w, a.width, a.height) > 8;
+            },
+            milliseconds(30000)))
+            << "no saver window with a picture";
+        EXPECT_FALSE(keyboardFree()) << "the full-screen saver leaves the keyboard to others";
+        EXPECT_FALSE(pointerFree()) << "the full-screen saver leaves the pointer to others";
+        ASSERT_TRUE(sendKey(d, w, XK_q));
+        EXPECT_EQ(saver.waitExitWithin(milliseconds(15000)), 0);
+        EXPECT_TRUE(keyboardFree());
+    }
+
+    Window parent = XCreateSimpleWindow(d, root, 10, 10, 200, 150, 0, 0, 0);
+    XMapWindow(d, parent);
+    XSync(d, False);
+    PresentedNotice presented;
+    std::vector<std::string> previewEnv = env;
+    previewEnv.push_back(presented.variable());
+    Child preview{startVivix({"/P", std::to_string(parent)}, previewEnv)};
+    ASSERT_GT(preview.pid, 0);
+    presented.closeWriteEnd();
+    ASSERT_TRUE(presented.wait(milliseconds(120000))) << "no frame shown";
+    Window child = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            child = firstChild(d, parent);
+            return child && distinctColours(d, child, 200, 150) > 8;
+        },
+        milliseconds(30000)))
+        << "nothing drawn inside the parent";
+    EXPECT_TRUE(keyboardFree()) << "the preview took the keyboard from its host";
+    EXPECT_TRUE(pointerFree()) << "the preview took the pointer from its host";
+    XDestroyWindow(d, parent);
+    XSync(d, False);
+    EXPECT_EQ(preview.waitExitWithin(milliseconds(15000)), 0);
 }
