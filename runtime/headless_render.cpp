@@ -321,13 +321,17 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     // judged by the colour shown: animated entries may be black at the moment too.
     const std::vector<uint8_t>& pixels = rt->lastFramePixels;
     const std::array<Rgb, kSlotCount>& colours = rt->lastFrameColours;
-    std::array<bool, kSlotCount> seen{};
+    // Table lookups only: no pixel waits on a counter another pixel just wrote.
+    std::array<uint8_t, kSlotCount> shown{};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        shown[size_t(slot)] = colours[size_t(slot)] == Rgb{0, 0, 0} ? 0 : 1;
+    std::array<uint8_t, kSlotCount> seen{};
     size_t nonBlack = 0;
     for (uint8_t p : pixels) {
-        seen[p] = true;
-        nonBlack += !(colours[p] == Rgb{0, 0, 0});
+        seen[p] = 1;
+        nonBlack += shown[p];
     }
-    for (bool s : seen)
+    for (uint8_t s : seen)
         result.distinctSlots += s;
     if (!pixels.empty())
         result.nonBlackShare = double(nonBlack) / double(pixels.size());
