@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace vivix {
 namespace {
@@ -21,16 +22,20 @@ void convertRowPlain(const uint8_t* s, const uint32_t* table, uint32_t* d, int w
         d[x] = table[s[x]];
 }
 
-#if !defined(__x86_64__)
-void convertPlain(const uint8_t* src, int w, int h, int srcPitch, const uint32_t* table,
-                  uint32_t* dst, int dstPitch) {
-    for (int y = 0; y < h; ++y)
-        convertRowPlain(
-            src + ptrdiff_t(y) * srcPitch, table,
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
-            w);
+// Row y of a picture whose rows are `pitch` bytes apart.
+template <class Pixel>
+Pixel* rowOf(Pixel* picture, int y, int pitch) {
+    using Byte = std::conditional_t<std::is_const_v<Pixel>, const uint8_t, uint8_t>;
+    return reinterpret_cast<Pixel*>(reinterpret_cast<Byte*>(picture) + ptrdiff_t(y) * pitch);
 }
-#endif
+
+// Every row through `convertRow`.
+template <class RowFn>
+void convertRows(const uint8_t* src, int w, int h, int srcPitch, const uint32_t* table,
+                 uint32_t* dst, int dstPitch, RowFn convertRow) {
+    for (int y = 0; y < h; ++y)
+        convertRow(rowOf(src, y, srcPitch), table, rowOf(dst, y, dstPitch), w);
+}
 
 #if defined(__x86_64__)
 // The picture is far larger than the caches and goes to the X server, not back to us: streaming
@@ -55,15 +60,6 @@ void convertRowStreaming(const uint8_t* s, const uint32_t* table, uint32_t* d, i
     convertRowPlain(s + x, table, d + x, w - x);
 }
 
-void convertStreaming(const uint8_t* src, int w, int h, int srcPitch, const uint32_t* table,
-                      uint32_t* dst, int dstPitch) {
-    for (int y = 0; y < h; ++y)
-        convertRowStreaming(
-            src + ptrdiff_t(y) * srcPitch, table,
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
-            w);
-    _mm_sfence();  // the streamed pixels are visible to whoever takes the buffer next
-}
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -96,9 +92,8 @@ VIVIX_VBMI void convertVbmi(const uint8_t* src, int w, int h, int srcPitch, cons
         for (int k = 0; k < 4; ++k)
             P.p[b][k] = _mm512_load_si512(planes[b] + 64 * k);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* s = src + ptrdiff_t(y) * srcPitch;
-        uint32_t* d =
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch);
+        const uint8_t* s = rowOf(src, y, srcPitch);
+        uint32_t* d = rowOf(dst, y, dstPitch);
         // Plain lookups up to a 64-byte boundary of the destination, so that no store splits
         // a cache line.
         int x = 0;
@@ -169,9 +164,7 @@ void relookupXrgb(uint32_t* dst, int w, int h, int dstPitch, const std::array<ui
     if (!dst || w <= 0 || h <= 0)
         return;
     for (int y = 0; y < h; ++y)
-        relookupRowPlain(
-            reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + ptrdiff_t(y) * dstPitch),
-            lut.data(), w);
+        relookupRowPlain(rowOf(dst, y, dstPitch), lut.data(), w);
 }
 
 void convertSlotsToXrgb(const uint8_t* src, int w, int h, int srcPitch,
@@ -185,9 +178,10 @@ void convertSlotsToXrgb(const uint8_t* src, int w, int h, int srcPitch,
     }
 #endif
 #if defined(__x86_64__)
-    convertStreaming(src, w, h, srcPitch, lut.data(), dst, dstPitch);
+    convertRows(src, w, h, srcPitch, lut.data(), dst, dstPitch, convertRowStreaming);
+    _mm_sfence();  // the streamed pixels are visible to whoever takes the buffer next
 #else
-    convertPlain(src, w, h, srcPitch, lut.data(), dst, dstPitch);
+    convertRows(src, w, h, srcPitch, lut.data(), dst, dstPitch, convertRowPlain);
 #endif
 }
 
