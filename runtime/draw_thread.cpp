@@ -277,7 +277,7 @@ FrameOutcome runFrame(SaverRuntime& rt) {
     publishSurface(rt.surface, rt.front);
     // Throttle.
     if (uint32_t pause = throttleSleepMs(rt.speedThrottle.load(), rt.frameCounter); pause != 0)
-        sleepMs(rt.clock, pause);
+        sleepPublishing(rt.clock, pause, rt.surface, rt.front);
     // Requests: snapshot, screen shot, wallpaper.
     takeRequestedSnapshot(rt);
     if (rt.screenShotKey.load() || b.screenShotRequest != 0 || b.screenShotOnce != 0)

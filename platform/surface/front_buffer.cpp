@@ -1,6 +1,8 @@
 #include "platform/surface/front_buffer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/surface/convert.h"
 
@@ -34,6 +36,38 @@ bool publishSurface(Surface& s, FrontBuffer& f) {
         return false;
     convertInto(s, f);
     return true;
+}
+
+void offerFrontBuffer(FrontBuffer& f) {
+    {
+        std::lock_guard<std::mutex> g(f.offerLock);
+        f.offered.store(true, std::memory_order_release);
+    }
+    f.offerMade.notify_all();
+}
+
+void sleepPublishing(Clock& clock, uint32_t ms, Surface& s, FrontBuffer& f) {
+    if (clock.virtualTime) {
+        sleepMs(clock, ms);  // no presenter runs on a virtual clock
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (f.offered.load(std::memory_order_acquire)) {
+            if (publishSurface(s, f))
+                break;  // the frame is taken: nothing more to hand over in this pause
+            // The presenter holds the buffer for a moment: look again shortly.
+            std::this_thread::sleep_until(std::min(
+                deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)));
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
+            continue;
+        }
+        std::unique_lock<std::mutex> g(f.offerLock);
+        if (!f.offerMade.wait_until(g, deadline, [&f] { return f.offered.load(); }))
+            return;
+    }
+    std::this_thread::sleep_until(deadline);
 }
 
 void publishSurfaceNow(Surface& s, FrontBuffer& f) {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/surface/surface.h"
 
 namespace vivix {
@@ -30,7 +32,15 @@ struct FrontBuffer {
     // Tells the presenter that a frame waits; called with the lock held. Null: nobody to tell.
     void (*wake)(void* context) = nullptr;
     void* wakeContext = nullptr;
+    // Told when `offered` is set (offerFrontBuffer), for a drawing thread that sleeps on a
+    // finished frame.
+    std::mutex offerLock;
+    std::condition_variable offerMade;
 };
+
+// Opens the offer for the next frame and tells a sleeping drawing thread. Presenter (window
+// thread).
+void offerFrontBuffer(FrontBuffer& f);
 
 // "Flush pending drawing": marks the surface ready to show (flushSurface) and, while the
 // presenter offers the front buffer, converts the surface into it and tells the presenter. Never
@@ -43,5 +53,10 @@ bool publishSurface(Surface& s, FrontBuffer& f);
 // put on the screen), then converts, offered or not. Nothing happens without a window. Drawing
 // thread, or the window thread while no drawing thread draws.
 void publishSurfaceNow(Surface& s, FrontBuffer& f);
+
+// A pause of `ms` on `clock` after the frame was flushed: the surface holds that finished frame
+// meanwhile, so an offer that comes during the pause takes it at once (publishSurface) rather than
+// at the next frame's flush. The pause lasts as long as ever. Drawing thread.
+void sleepPublishing(Clock& clock, uint32_t ms, Surface& s, FrontBuffer& f);
 
 }  // namespace vivix

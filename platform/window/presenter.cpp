@@ -29,14 +29,14 @@ bool presentAtRefresh(Presenter& p, const Surface& s, FrontBuffer& f, bool expos
     }
     const bool frameWaits = f.converted.exchange(false, std::memory_order_acquire);
     // An offer still open has lasted a whole refresh: drawing is slow or stands still, and the
-    // palette goes on without it.
-    const bool drawingIdle = f.offered.load(std::memory_order_relaxed);
+    // palette goes on without it. It closes while the pixels are busy here.
+    const bool drawingIdle = f.offered.exchange(false, std::memory_order_relaxed);
     const bool paletteMoved = s.palette.version.load(std::memory_order_acquire) != f.paletteVersion;
     if (frameWaits || exposed || (drawingIdle && paletteMoved)) {
         showLocked(s, f, t);
         p.putThisRefresh = true;
     }
-    f.offered.store(true, std::memory_order_release);
+    offerFrontBuffer(f);
     return frameWaits;
 }
 

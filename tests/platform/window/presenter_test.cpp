@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -253,4 +254,37 @@ TEST(PresenterThread, HandoffNeverTearsAFrame) {
     EXPECT_LT(taken.load(), 2000) << "frames nobody asked for are not converted";
     ASSERT_FALSE(w.shown.empty());
     EXPECT_EQ(w.shown[0] >> 24, 77u) << "the last frame is shown in the end";
+}
+
+// A drawing thread pausing after its flush hands the finished frame over as soon as the offer
+// comes, not at its next flush, and still pauses as long as it was told.
+TEST(PresenterThread, PauseAfterAFlushTakesAnOfferAtOnce) {
+    Surface s;
+    FrontBuffer f;
+    Presenter p;
+    FakeWindow w;
+    w.width = 4;
+    w.height = 2;
+    initSurface(s, 4, 2);
+    std::fill(s.pixels.begin(), s.pixels.end(), kWhiteSlot);
+    Clock clock = makeRealClock();
+    std::atomic<bool> pausing{true};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread drawing([&] {
+        sleepPublishing(clock, 300, s, f);
+        pausing = false;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    presentAtRefresh(p, s, f, false, w.target());
+    bool takenDuringPause = false;
+    while (pausing.load() && !takenDuringPause) {
+        takenDuringPause = f.converted.load();
+        std::this_thread::yield();
+    }
+    drawing.join();
+    EXPECT_TRUE(takenDuringPause);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    presentNewFrame(p, s, f, w.target());
+    ASSERT_EQ(w.puts, 1);
+    EXPECT_EQ(w.shown[0] & 0xFFFFFF, 0xFFFFFFu);
 }
