@@ -102,6 +102,18 @@ void prepareInstances(SaverRuntime& rt) {
         }
 }
 
+// True when no instance draws after `m` (of kind `k`) in this frame: the surface then holds the
+// frame's whole picture already.
+bool drawsLastInFrame(Framework& fw, int k, const ModuleInstance& m) {
+    if (m.next != nullptr)
+        return false;
+    for (int later = k + 1; later < kModuleKindCount; ++later)
+        if (std::atomic_ref<uint32_t>(fw.kindActive[size_t(later)]).load() != 0 &&
+            fw.moduleLists[size_t(later)] != nullptr)
+            return false;
+    return true;
+}
+
 bool pastDeadline(uint32_t now, uint32_t deadline) {
     return int32_t(now - deadline) > 0;
 }
@@ -267,7 +279,12 @@ FrameOutcome runFrame(SaverRuntime& rt) {
             continue;
         for (ModuleInstance* m = fw.moduleLists[size_t(k)]; m != nullptr; m = m->next) {
             setStage(rt, m->name);
-            if (drawInstanceFrame(*m, rt.frameCounter))
+            if (!drawInstanceFrame(*m, rt.frameCounter))
+                continue;
+            // The pause after the frame's last drawing may hand the finished frame over.
+            if (drawsLastInFrame(fw, k, *m))
+                sleepPublishing(rt.clock, kPauseAfterDoneMs, rt.surface, rt.front);
+            else
                 sleepMs(rt.clock, kPauseAfterDoneMs);
         }
     }
