@@ -6,10 +6,12 @@ namespace vivix {
 
 namespace {
 
-// With the lock held: the pixels in the current palette, put on the screen.
-void showLocked(const Surface& s, FrontBuffer& f, const PresentTarget& t) {
+// With the lock held: the pixels put on the screen, re-coloured first in the current palette
+// when `recolour`. A frame just converted goes up as it is: its colours are no older than its
+// conversion, the next frame brings newer ones, and re-colouring costs another pass.
+void showLocked(const Surface& s, FrontBuffer& f, const PresentTarget& t, bool recolour) {
     const uint32_t version = s.palette.version.load(std::memory_order_acquire);
-    if (version != f.paletteVersion) {
+    if (recolour && version != f.paletteVersion) {
         relookupXrgb(f.pixels, f.width, f.height, f.pitch, buildXrgbLut(snapshotPalette(s)));
         f.paletteVersion = version;
     }
@@ -33,7 +35,7 @@ bool presentAtRefresh(Presenter& p, const Surface& s, FrontBuffer& f, bool expos
     const bool drawingIdle = f.offered.exchange(false, std::memory_order_relaxed);
     const bool paletteMoved = s.palette.version.load(std::memory_order_acquire) != f.paletteVersion;
     if (frameWaits || exposed || (drawingIdle && paletteMoved)) {
-        showLocked(s, f, t);
+        showLocked(s, f, t, !frameWaits);
         p.putThisRefresh = true;
     }
     offerFrontBuffer(f);
@@ -46,7 +48,7 @@ bool presentNewFrame(Presenter& p, const Surface& s, FrontBuffer& f, const Prese
     std::lock_guard<std::mutex> g(f.lock);
     if (f.pixels == nullptr || !f.converted.exchange(false, std::memory_order_acquire))
         return false;
-    showLocked(s, f, t);
+    showLocked(s, f, t, false);
     p.putThisRefresh = true;
     return true;
 }
