@@ -46,6 +46,19 @@ struct FakeWindow {
     PresentTarget target() { return PresentTarget{prepare, put, this}; }
 };
 
+// A surface, the front buffer and presenter, and a window (of the surface's size unless said).
+struct Scene {
+    Surface s;
+    FrontBuffer f;
+    Presenter p;
+    FakeWindow w;
+    Scene(int32_t width, int32_t height, int32_t windowWidth = -1, int32_t windowHeight = -1) {
+        initSurface(s, width, height);
+        w.width = windowWidth < 0 ? width : windowWidth;
+        w.height = windowHeight < 0 ? height : windowHeight;
+    }
+};
+
 void setEntry(Surface& s, int entry, Rgb c) {
     animatePalette(s, entry, 1, &c);
 }
@@ -117,13 +130,8 @@ TEST(Presenter, ConvertsRowsOfAnyWidthAndAlignment) {
 
 // One refresh after another on one thread: what is converted when, and what goes up.
 TEST(Presenter, TakesAFrameOnlyWhenOfferedAndShowsPaletteStepsWithoutOne) {
-    Surface s;
-    FrontBuffer f;
-    Presenter p;
-    FakeWindow w;
-    w.width = 3;
-    w.height = 2;
-    initSurface(s, 3, 2);
+    Scene scene(3, 2);
+    auto& [s, f, p, w] = scene;
     const PresentTarget t = w.target();
 
     s.pixels = {10, 11, 255, 0, 10, 11};
@@ -190,13 +198,8 @@ TEST(Presenter, TakesAFrameOnlyWhenOfferedAndShowsPaletteStepsWithoutOne) {
 // shows the part that fits.
 TEST(Presenter, ConvertsTheOverlapOfSurfaceAndWindow) {
     for (const auto& [ww, wh] : {std::pair{4, 3}, std::pair{2, 1}}) {
-        Surface s;
-        FrontBuffer f;
-        Presenter p;
-        FakeWindow w;
-        w.width = ww;
-        w.height = wh;
-        initSurface(s, 3, 2);
+        Scene scene(3, 2, ww, wh);
+        auto& [s, f, p, w] = scene;
         std::fill(s.pixels.begin(), s.pixels.end(), kWhiteSlot);
         presentAtRefresh(p, s, f, false, w.target());
         publishSurfaceNow(s, f);
@@ -213,20 +216,19 @@ TEST(Presenter, ConvertsTheOverlapOfSurfaceAndWindow) {
 // refreshes and a palette thread runs beside it: every picture put up is one whole frame, and
 // (under TSan) no pixel is read while it is written. The last frame, published on demand, shows.
 TEST(PresenterThread, HandoffNeverTearsAFrame) {
-    Surface s;
-    FrontBuffer f;
-    initSurface(s, 64, 48);
-    FakeWindow w;
-    w.width = 64;
-    w.height = 48;
+    Scene scene(64, 48);
+    auto& [s, f, p, w] = scene;
     w.checkWhole = true;
     std::atomic<bool> done{false};
     std::atomic<int> taken{0};
-    Presenter p;
+    int drawn = 0;
     presentAtRefresh(p, s, f, false, w.target());
     std::thread drawing([&] {
-        for (int k = 0; k < 2000; ++k) {
-            std::fill(s.pixels.begin(), s.pixels.end(), uint8_t(10 + k % 236));
+        // At least 2000 frames, and on until the presenter took some (however late it runs).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (; drawn < 2000 || (taken < 20 && std::chrono::steady_clock::now() < deadline);
+             ++drawn) {
+            std::fill(s.pixels.begin(), s.pixels.end(), uint8_t(10 + drawn % 236));
             taken += publishSurface(s, f);
         }
         std::fill(s.pixels.begin(), s.pixels.end(), uint8_t(77));
@@ -251,7 +253,7 @@ TEST(PresenterThread, HandoffNeverTearsAFrame) {
     palette.join();
     EXPECT_TRUE(w.wholeFrames);
     EXPECT_GT(taken.load(), 0);
-    EXPECT_LT(taken.load(), 2000) << "frames nobody asked for are not converted";
+    EXPECT_LT(taken.load(), drawn) << "frames nobody asked for are not converted";
     ASSERT_FALSE(w.shown.empty());
     EXPECT_EQ(w.shown[0] >> 24, 77u) << "the last frame is shown in the end";
 }
@@ -259,13 +261,8 @@ TEST(PresenterThread, HandoffNeverTearsAFrame) {
 // A drawing thread pausing after its flush hands the finished frame over as soon as the offer
 // comes, not at its next flush, and still pauses as long as it was told.
 TEST(PresenterThread, PauseAfterAFlushTakesAnOfferAtOnce) {
-    Surface s;
-    FrontBuffer f;
-    Presenter p;
-    FakeWindow w;
-    w.width = 4;
-    w.height = 2;
-    initSurface(s, 4, 2);
+    Scene scene(4, 2);
+    auto& [s, f, p, w] = scene;
     std::fill(s.pixels.begin(), s.pixels.end(), kWhiteSlot);
     Clock clock = makeRealClock();
     std::atomic<bool> pausing{true};

@@ -126,8 +126,19 @@ bool waitFor(F test, milliseconds within) {
     return true;
 }
 
+// The server may refuse a connection for a moment (EAGAIN) while it is busy with the clients a
+// test has just ended; a few tries over a second ride that out.
+Display* openDisplayPatiently(const char* name) {
+    Display* d = XOpenDisplay(name);
+    for (int i = 0; i < 20 && d == nullptr; ++i) {
+        std::this_thread::sleep_for(milliseconds(50));
+        d = XOpenDisplay(name);
+    }
+    return d;
+}
+
 struct XConnection {
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = openDisplayPatiently(nullptr);
     ~XConnection() {
         if (d)
             XCloseDisplay(d);
@@ -459,6 +470,15 @@ TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
     EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0);
 }
 
+// Starts vivix into `c` and waits for its word that its first frame is up: false when none came.
+bool startShown(Child& c, const std::vector<std::string>& args, std::vector<std::string> env) {
+    PresentedNotice presented;
+    env.push_back(presented.variable());
+    c.pid = startVivix(args, env);
+    presented.closeWriteEnd();
+    return c.pid > 0 && presented.wait(milliseconds(120000));
+}
+
 // Full screen, the saver holds the keyboard and pointer, so that nothing typed reaches the
 // windows it covers; inside a host's window it never takes them from the host.
 TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
@@ -486,13 +506,8 @@ TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
     };
 
     {
-        PresentedNotice presented;
-        std::vector<std::string> saverEnv = env;
-        saverEnv.push_back(presented.variable());
-        Child saver{startVivix({"/S"}, saverEnv)};
-        ASSERT_GT(saver.pid, 0);
-        presented.closeWriteEnd();
-        ASSERT_TRUE(presented.wait(milliseconds(120000))) << "no frame shown";
+        Child saver;
+        ASSERT_TRUE(startShown(saver, {"/S"}, env)) << "no frame shown";
         Window w = 0;
         ASSERT_TRUE(waitFor(
             [&] {
@@ -513,13 +528,8 @@ TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
     Window parent = XCreateSimpleWindow(d, root, 10, 10, 200, 150, 0, 0, 0);
     XMapWindow(d, parent);
     XSync(d, False);
-    PresentedNotice presented;
-    std::vector<std::string> previewEnv = env;
-    previewEnv.push_back(presented.variable());
-    Child preview{startVivix({"/P", std::to_string(parent)}, previewEnv)};
-    ASSERT_GT(preview.pid, 0);
-    presented.closeWriteEnd();
-    ASSERT_TRUE(presented.wait(milliseconds(120000))) << "no frame shown";
+    Child preview;
+    ASSERT_TRUE(startShown(preview, {"/P", std::to_string(parent)}, env)) << "no frame shown";
     Window child = 0;
     ASSERT_TRUE(waitFor(
         [&] {
