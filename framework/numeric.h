@@ -1,6 +1,6 @@
-// Guarded conversions shared by the framework and the modules: a float truncated toward zero, a
-// 64-bit result saturated to 32 bits, a non-negative remainder and a palette colour index. None
-// of them can become an undefined conversion or a division by zero. Any thread.
+// Guarded conversions shared by the framework and the modules: a float or double truncated toward
+// zero, a 64-bit result saturated to 32 bits, a non-negative remainder and a palette colour
+// index. None of them can become an undefined conversion or a division by zero. Any thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,17 @@ constexpr int32_t truncToInt(float v) {
     if (v >= 2147483648.0f)
         return std::numeric_limits<int32_t>::max();
     if (v <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+// The same for a double (projections and other double-precision results).
+constexpr int32_t truncToInt(double v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483648.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483649.0)
         return std::numeric_limits<int32_t>::min();
     return int32_t(v);
 }
