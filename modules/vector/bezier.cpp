@@ -4,9 +4,9 @@
 #include "modules/vector/bezier.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "framework/module_kit.h"
+#include "modules/vector/bouncing_points.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -42,11 +42,6 @@ constexpr LiveControl<BezierParams> kLive[] = {
     {kSymmetrySlot, &BezierParams::symmetry}, {kSweepSlot, &BezierParams::sweep},
 };
 
-// One pseudo-random coordinate inside the screen with a 5-pixel border.
-int32_t randomCoordinate(Framework& fw, int32_t extent) {
-    return 5 + nextRandom(fw) % (std::abs(extent - 10) + 1);
-}
-
 void initialise(ModuleInstance& m, BezierState& s) {
     startControlValues(m);
     const int32_t* v = m.value;
@@ -70,13 +65,7 @@ void initialise(ModuleInstance& m, BezierState& s) {
     s.yMax = m.height + s.current.penWidth + 40;
     s.yMin = -40 - s.current.penWidth;
 
-    Framework& fw = *m.framework;
-    for (int i = 0; i < s.pointCount; ++i) {
-        s.points[i].x = randomCoordinate(fw, m.width);
-        s.points[i].y = randomCoordinate(fw, m.height);
-        s.velocities[i].x = (nextRandom(fw) & 1) ? -1 : 1;
-        s.velocities[i].y = (nextRandom(fw) & 1) ? -1 : 1;
-    }
+    scatterPoints(*m.framework, m.width, m.height, s.points, s.velocities, s.pointCount);
     std::copy(s.points, s.points + s.pointCount, s.eraserPoints);
     std::copy(s.velocities, s.velocities + s.pointCount, s.eraserVelocities);
 
@@ -86,18 +75,7 @@ void initialise(ModuleInstance& m, BezierState& s) {
 }
 
 void movePoints(const BezierState& s, BezierPoint* pts, BezierPoint* vel, const BezierParams& p) {
-    for (int i = 0; i < s.pointCount; ++i) {
-        int64_t x = int64_t(pts[i].x) + int64_t(p.speed) * vel[i].x;
-        if (x >= s.xMin && x < s.xMax)
-            pts[i].x = int32_t(x);
-        else
-            vel[i].x = -vel[i].x;
-        int64_t y = int64_t(pts[i].y) + int64_t(p.speed) * vel[i].y;
-        if (y >= s.yMin && y < s.yMax)
-            pts[i].y = int32_t(y);
-        else
-            vel[i].y = -vel[i].y;
-    }
+    bouncePoints(pts, vel, s.pointCount, p.speed, {s.xMin, s.xMax, s.yMin, s.yMax});
 }
 
 // The symmetric-tiled draw of one point set: in each symmetric copy, the curves through points
