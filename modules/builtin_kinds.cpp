@@ -12,6 +12,7 @@ namespace vivix {
 #define VIVIX_BUILTIN_KINDS(X) \
     X(kModuleBezier, kBezierEntries) \
     X(kModulePattern, kPatternEntries) \
+    X(kModuleStar, kStarEntries) \
     X(kModuleVortex, kVortexEntries) \
     /* end of the table */
 // clang-format on

@@ -29,7 +29,7 @@ Projection CameraProject(const Camera& camera, const WorldPoint& p) {
         return {0, 0, true};
     const double d = p.z - camera.eyeZ;
     // Saturating conversions: a far-off point (or a NaN from a kind's runaway value) must not
-    // become an undefined conversion.
+    // become an undefined conversion (docs/DEVIATIONS.md, "Pen and camera conversions").
     return {truncToInt(p.x / d * camera.focal + camera.viewCenterX),
             truncToInt(camera.viewCenterY - p.y / d * camera.focal), false};
 }

@@ -13,15 +13,15 @@ namespace {
 
 constexpr float kFullTurn = 6.2831855f;
 
-// A vertex coordinate: centre + trunc(sin or cos x diameter), saturated (a live diameter can be
-// anything a sound level makes it).
+// A vertex coordinate: centre + trunc(sin or cos x diameter), saturated: a live diameter can be
+// anything a sound level makes it (docs/DEVIATIONS.md, "Pen and camera conversions").
 int32_t vertexCoordinate(double wave, float diameter, int32_t centre) {
     return saturateToInt32(int64_t(truncToInt(wave * double(diameter))) + centre);
 }
 
 void stampLevel(const ShapePen& pen, int level, int32_t x, int32_t y) {
     DrawContext& dc = *pen.surface;
-    // At most the 10 vertices the stamp holds (the Sides controls stop at 10).
+    // At most the 10 vertices the stamp holds (docs/DEVIATIONS.md, "Shape pen sides").
     const int n = std::min<int>(pen.sides[level], kPenMaxSides);
     if (level == pen.deepestLevel && n < 2) {
         moveTo(dc, x, y);

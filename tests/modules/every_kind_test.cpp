@@ -51,6 +51,15 @@ Tile tileOf(const Surface& s, int32_t column, int32_t row, int32_t tileWidth, in
     return t;
 }
 
+// The tile without a band of `border` pixels along its edges.
+Tile inset(const Tile& t, int32_t border) {
+    Tile in{t.width - 2 * border, t.height - 2 * border, {}};
+    for (int32_t y = border; y < t.height - border; ++y)
+        for (int32_t x = border; x < t.width - border; ++x)
+            in.pixels.push_back(t.at(x, y));
+    return in;
+}
+
 Tile flipped(const Tile& t, bool leftRight, bool topBottom) {
     Tile f = t;
     for (int32_t y = 0; y < t.height; ++y)
@@ -60,17 +69,17 @@ Tile flipped(const Tile& t, bool leftRight, bool topBottom) {
     return f;
 }
 
-// Share of the pixels of `a` that have no pixel of the same slot within one pixel at the same
-// place in `b`, or the other way round. A vector figure placed mirrored is rasterised a pixel
-// aside here and there; a tile that is not the mirror image at all misses widely.
-double mismatch(const Tile& a, const Tile& b) {
-    const auto missing = [](const Tile& from, const Tile& in) {
+// Share of the pixels of `a` that have no pixel of the same slot within `reach` pixels at the
+// same place in `b`, or the other way round. A vector figure placed mirrored is rasterised a
+// pixel aside here and there; a tile that is not the mirror image at all misses widely.
+double mismatch(const Tile& a, const Tile& b, int32_t reach = 1) {
+    const auto missing = [reach](const Tile& from, const Tile& in) {
         size_t n = 0;
         for (int32_t y = 0; y < from.height; ++y)
             for (int32_t x = 0; x < from.width; ++x) {
                 bool found = false;
-                for (int32_t dy = -1; dy <= 1 && !found; ++dy)
-                    for (int32_t dx = -1; dx <= 1 && !found; ++dx) {
+                for (int32_t dy = -reach; dy <= reach && !found; ++dy)
+                    for (int32_t dx = -reach; dx <= reach && !found; ++dx) {
                         const int32_t u = x + dx, v = y + dy;
                         found = u >= 0 && v >= 0 && u < in.width && v < in.height &&
                                 in.at(u, v) == from.at(x, y);
@@ -103,6 +112,26 @@ struct KindRun : test::ModuleEnv {
         set("X Center", 30);
         set("Y Center", 40);
     }
+    // A kind without Clip Tiles (the shape-pen kinds) draws each tile's figure unclipped, so a
+    // stroke near a tile's edge runs on into the next tile. Here it draws plain one-pixel lines
+    // that move slowly and stay, so that its strokes reach at most a few pixels past their tile,
+    // and its tiles are compared without the band along their edges that such strokes reach.
+    bool unclipped() const { return !has("Clip Tiles"); }
+    void contained() {
+        if (!unclipped())
+            return;
+        set("Type", 0);
+        set("Sides", 1);
+        set("Diameter", 4);
+        set("Speed", 1);
+        set("Stars", 99);
+        set("Trail Length", 100);
+    }
+    Tile compared(const Tile& t) const { return unclipped() ? inset(t, kSpill) : t; }
+    static constexpr int32_t kSpill = 6;
+    // The shape pen (the kinds with a "Rotation  (2)") nudges every vertical stroke one pixel to
+    // the right in every tile, mirrored or not, so its mirrored tiles match within two pixels.
+    int32_t reach() const { return has("Rotation  (2)") ? 2 : 1; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             m->entries.DoDrawFrame(m);
@@ -141,6 +170,7 @@ TEST(EveryKind, TilesAreTheMirrorMapsOfTheTileRules) {
                          << moduleKindName(kind) << " tile type " << rule.tileType);
             KindRun run(kind);
             run.asymmetric();
+            run.contained();
             run.set("X Tiling", 2);
             run.set("Y Tiling", 2);
             run.set("Tile Type", rule.tileType);
@@ -155,7 +185,7 @@ TEST(EveryKind, TilesAreTheMirrorMapsOfTheTileRules) {
                 for (int32_t column = 0; column < 2; ++column) {
                     SCOPED_TRACE(testing::Message() << "tile " << column << "," << row);
                     Tile& t = tiles[row][column];
-                    t = tileOf(run.surface, column, row, kWidth / 2, kHeight / 2);
+                    t = run.compared(tileOf(run.surface, column, row, kWidth / 2, kHeight / 2));
                     const bool odd = ((column + row) & 1) != 0;
                     if (!(odd ? rule.drawnOdd : rule.drawnEven)) {
                         EXPECT_EQ(t.lit(), 0u) << "a hidden tile was painted";
@@ -179,8 +209,9 @@ TEST(EveryKind, TilesAreTheMirrorMapsOfTheTileRules) {
                     const double vector =
                         mismatch(flipped(*first, columnMirrored != firstColumnMirrored,
                                          rowMirrored != firstRowMirrored),
-                                 t);
-                    const double raster = mismatch(flipped(*first, columnMirrored, rowMirrored), t);
+                                 t, run.reach());
+                    const double raster =
+                        mismatch(flipped(*first, columnMirrored, rowMirrored), t, run.reach());
                     EXPECT_LT(std::min(vector, raster), kSameTile);
                 }
         }
@@ -225,6 +256,7 @@ TEST(EveryKind, ShownOverlayBoxesAreNeverPaintedOver) {
                 for (int32_t x = box.left; x < box.right; ++x)
                     run.surface.pixels[size_t(y * kWidth + x)] = kWhiteSlot;
             excludeOverlays(run.fw, run.dc);
+            run.contained();
             run.set("X Tiling", tiling.tiles);
             run.set("Y Tiling", tiling.tiles);
             run.set("Tile Type", tiling.tileType);
@@ -256,6 +288,7 @@ TEST(EveryKind, ALiveXTilingIsFollowed) {
         if (!run.m->animatable[slot])
             continue;
         run.asymmetric();
+        run.contained();
         run.set("Y Tiling", 1);
         run.set("Tile Type", 0);
         run.set("Clip Tiles", 1);
@@ -266,10 +299,10 @@ TEST(EveryKind, ALiveXTilingIsFollowed) {
         run.m->rangeLo[slot] = run.m->rangeHi[slot] = 2;
         std::fill(run.surface.pixels.begin(), run.surface.pixels.end(), uint8_t(0));
         run.frames(kFrames);
-        const Tile left = tileOf(run.surface, 0, 0, kWidth / 2, kHeight);
-        const Tile right = tileOf(run.surface, 1, 0, kWidth / 2, kHeight);
+        const Tile left = run.compared(tileOf(run.surface, 0, 0, kWidth / 2, kHeight));
+        const Tile right = run.compared(tileOf(run.surface, 1, 0, kWidth / 2, kHeight));
         EXPECT_GT(left.lit(), left.pixels.size() / 20) << "hardly anything was drawn";
-        EXPECT_LT(mismatch(flipped(left, true, false), right), kSameTile);
+        EXPECT_LT(mismatch(flipped(left, true, false), right, run.reach()), kSameTile);
     }
 }
 

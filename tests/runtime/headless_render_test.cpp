@@ -94,30 +94,33 @@ TEST(HeadlessRender, ArgumentsAreChecked) {
     EXPECT_EQ(req.msPerFrame, 0u);
 }
 
-TEST(HeadlessRender, BezierTwiceGivesTheSameFileByteForByte) {
+TEST(HeadlessRender, EveryKindTwiceGivesTheSameFileByteForByte) {
     TempFolder dir;
-    for (const char* ext : {".bmp", ".png"}) {
-        SCOPED_TRACE(ext);
-        const std::string a = dir.path + "/a" + ext, b = dir.path + "/b" + ext;
-        const std::string args =
-            " --render --kind Bezier --size 200x150 --frames 120 --seed 7 --out ";
-        std::string outA, outB;
-        ASSERT_EQ(run(vivixPath() + args + a, outA), 0);
-        ASSERT_EQ(run(vivixPath() + args + b, outB), 0);
-        EXPECT_EQ(outA, outB);
-        EXPECT_EQ(outA.rfind("frames 120, slots ", 0), 0u) << outA;
-        const std::string bytesA = readAll(a);
-        ASSERT_GT(bytesA.size(), std::string(ext) == ".bmp" ? 200u * 150u : 100u);
-        EXPECT_TRUE(bytesA == readAll(b)) << "the two renders differ";
+    for (const char* kind : {"Bezier", "Star"}) {
+        for (const char* ext : {".bmp", ".png"}) {
+            SCOPED_TRACE(testing::Message() << kind << ext);
+            const std::string a = dir.path + "/" + kind + "a" + ext;
+            const std::string b = dir.path + "/" + kind + "b" + ext;
+            const std::string args = std::string(" --render --kind ") + kind +
+                                     " --size 200x150 --frames 120 --seed 7 --out ";
+            std::string outA, outB;
+            ASSERT_EQ(run(vivixPath() + args + a, outA), 0);
+            ASSERT_EQ(run(vivixPath() + args + b, outB), 0);
+            EXPECT_EQ(outA, outB);
+            EXPECT_EQ(outA.rfind("frames 120, slots ", 0), 0u) << outA;
+            const std::string bytesA = readAll(a);
+            ASSERT_GT(bytesA.size(), std::string(ext) == ".bmp" ? 200u * 150u : 100u);
+            EXPECT_TRUE(bytesA == readAll(b)) << "the two renders differ";
+        }
+        // Another seed gives another picture.
+        std::string out;
+        const std::string c = dir.path + "/" + kind + "c.bmp";
+        ASSERT_EQ(run(vivixPath() + " --render --kind " + kind +
+                          " --size 200x150 --frames 120 --seed 8 --out " + c,
+                      out),
+                  0);
+        EXPECT_FALSE(readAll(c) == readAll(dir.path + "/" + kind + "a.bmp")) << kind;
     }
-    // Another seed gives another picture.
-    std::string out;
-    ASSERT_EQ(
-        run(vivixPath() + " --render --kind Bezier --size 200x150 --frames 120 --seed 8 --out " +
-                dir.path + "/c.bmp",
-            out),
-        0);
-    EXPECT_FALSE(readAll(dir.path + "/c.bmp") == readAll(dir.path + "/a.bmp"));
 }
 
 TEST(HeadlessRender, RunsDrawAndReportWhatTheyDrew) {
