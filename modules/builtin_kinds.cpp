@@ -14,6 +14,7 @@ namespace vivix {
     X(kModulePattern, kPatternEntries) \
     X(kModuleStar, kStarEntries) \
     X(kModuleVortex, kVortexEntries) \
+    X(kModuleWhip, kWhipEntries) \
     /* end of the table */
 // clang-format on
 
