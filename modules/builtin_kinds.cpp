@@ -15,6 +15,7 @@ namespace vivix {
     X(kModuleStar, kStarEntries) \
     X(kModuleVortex, kVortexEntries) \
     X(kModuleWhip, kWhipEntries) \
+    X(kModuleWander, kWanderEntries) \
     /* end of the table */
 // clang-format on
 

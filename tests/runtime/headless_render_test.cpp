@@ -96,7 +96,7 @@ TEST(HeadlessRender, ArgumentsAreChecked) {
 
 TEST(HeadlessRender, EveryKindTwiceGivesTheSameFileByteForByte) {
     TempFolder dir;
-    for (const char* kind : {"Bezier", "Star", "Whip"}) {
+    for (const char* kind : {"Bezier", "Star", "Whip", "Wander"}) {
         for (const char* ext : {".bmp", ".png"}) {
             SCOPED_TRACE(testing::Message() << kind << ext);
             const std::string a = dir.path + "/" + kind + "a" + ext;
