@@ -61,7 +61,7 @@ template <typename Visit>
 static void walkSteps(const LineSteps& s, int64_t k0, int64_t k1, Visit&& visit) {
     if (k0 >= k1)
         return;
-    int64_t m = minorAt(s, k0);
+    int64_t m = k0 == 0 ? 0 : minorAt(s, k0);  // a walk from the start: no division
     int64_t err = int64_t(__int128(2) * s.minor * (k0 + 1) - s.major - __int128(2) * s.major * m);
     int64_t major = (s.xMajor ? s.x1 : s.y1) + int64_t(s.majorStep) * k0;
     int64_t minor = (s.xMajor ? s.y1 : s.x1) + int64_t(s.minorStep) * m;
@@ -111,8 +111,11 @@ void paintLine(const SpanPainter& p, const Box64& box, int64_t x1, int64_t y1, i
         mLo = minorStart - minorHi + 1;
         mHi = minorStart - minorLo + 1;
     }
-    int64_t a = firstWithMinor(s, k0, k1, mLo);
-    int64_t b = firstWithMinor(s, a, k1, mHi);
+    // The minor offsets run from 0 to at most `minor`: a line whose whole minor extent lies in
+    // the range (the usual case) needs no search.
+    const bool wholeMinor = mLo <= 0 && s.minor < mHi;
+    int64_t a = wholeMinor ? k0 : firstWithMinor(s, k0, k1, mLo);
+    int64_t b = wholeMinor ? k1 : firstWithMinor(s, a, k1, mHi);
     // Pixels of one row come one after another; paint them as one span.
     bool haveRun = false;
     int64_t runY = 0, runX0 = 0, runX1 = 0;
