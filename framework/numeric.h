@@ -11,27 +11,23 @@ namespace vivix {
 // The palette indices a module paints with: 0..235, the animated entries.
 inline constexpr int32_t kModuleColourCount = 236;
 
-// Float to int32 truncating toward zero; NaN gives 0 and values beyond the range saturate, so an
-// infinite or undefined intermediate can never become an undefined conversion.
-constexpr int32_t truncToInt(float v) {
+// Float or double to int32 truncating toward zero; NaN gives 0 and values beyond the range
+// saturate, so an infinite or undefined intermediate can never become an undefined conversion.
+template <typename Real>
+constexpr int32_t truncRealToInt(Real v) {
     if (!(v == v))
         return 0;
-    if (v >= 2147483648.0f)
+    if (v >= Real(2147483648.0))
         return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f)
+    if (v < Real(-2147483648.0))
         return std::numeric_limits<int32_t>::min();
     return int32_t(v);
 }
-
-// The same for a double (projections and other double-precision results).
+constexpr int32_t truncToInt(float v) {
+    return truncRealToInt(v);
+}
 constexpr int32_t truncToInt(double v) {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483648.0)
-        return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483649.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
+    return truncRealToInt(v);
 }
 
 // A 64-bit value limited to the int32 range.
