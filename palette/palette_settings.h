@@ -76,6 +76,9 @@ struct CustomColor {
     bool operator==(const CustomColor&) const = default;
 };
 
+// The 236 colours a channel with the Custom effect plays.
+using CustomPalette = std::array<CustomColor, kPaletteEntryCount>;
+
 struct PaletteSettings {
     // controls[channel][control].
     std::array<std::array<PaletteControl, kPaletteControlCount>, kPaletteChannelCount> controls{};
@@ -85,7 +88,7 @@ struct PaletteSettings {
     std::array<uint32_t, kPaletteControlCount> animatable{};
     std::array<int32_t, kPaletteChannelCount> effect{};  // PaletteEffect per channel
     int32_t allEffect = 0;  // shown when all channels are edited together; default on load
-    std::array<CustomColor, kPaletteEntryCount> custom{};
+    CustomPalette custom{};
 };
 
 // Sets every control of every channel and its reset values from the table (sourceState 0.5),
