@@ -78,16 +78,11 @@ void refresh(Chooser& c) {
     enableRandomButton(c);
 }
 
-// Step 3 of choosing a display, after the display has been loaded.
-void afterDisplayLoaded(Chooser& c, const std::string& name) {
-    writeSettingsString(c.cs.store, "Active", name);
-    selectInDisplayLists(c.cs, name);
+// Step 3 of choosing a display, after the display has been loaded and made active.
+void afterDisplayChosen(Chooser& c) {
     enableRandomButton(c);
-    markDisplayModified(c.cs, false);
     refreshSoundStatus(c);
     startPreviewTimer(c.cs, *c.previewTimer);
-    if (c.cs.previewWindow != nullptr)
-        requestPreviewRefresh(c.cs);
 }
 
 void chooseDisplay(Chooser& c, const QString& chosen) {
@@ -98,16 +93,17 @@ void chooseDisplay(Chooser& c, const QString& chosen) {
         selectInDisplayLists(c.cs, readActiveName(c.cs));
         return;
     }
-    loadDisplay(c.cs.store, name);
-    afterDisplayLoaded(c, name);
+    activateDisplay(c.cs, name);
+    afterDisplayChosen(c);
 }
 
 void setRandomPlay(Chooser& c) {
-    if (loadDisplay(c.cs.store, kRandomDisplayName) == 0) {
+    if (!activateDisplay(c.cs, kRandomDisplayName)) {
         createDefaultDisplay(c.cs.store, kModuleRandom, kRandomDisplayName);
         addToDisplayLists(c.cs, kRandomDisplayName);
+        selectInDisplayLists(c.cs, kRandomDisplayName);
     }
-    afterDisplayLoaded(c, kRandomDisplayName);
+    afterDisplayChosen(c);
 }
 
 void previewTimerFired(Chooser& c) {

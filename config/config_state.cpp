@@ -1,5 +1,6 @@
 #include "config/config_state.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -75,6 +76,7 @@ void initConfigState(ConfigState& cs) {
     cs.displayDialogs.addToDisplayLists = storeAddsName;
     cs.displayDialogs.refreshDisplayLists = storeRefreshes;
     cs.displayDialogs.setWaitCursor = storeWaitCursor;
+    installDisplayFileDialogs(cs);
 }
 
 bool askYesNo(ConfigState& cs, QWidget* parent, const QString& text, const QString& caption,
@@ -115,6 +117,21 @@ void addToDisplayLists(ConfigState& cs, const std::string& name) {
     }
 }
 
+void removeFromDisplayLists(ConfigState& cs, const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    if (QListWidget* list = cs.chooserList.data()) {
+        const QSignalBlocker quiet(list);
+        for (QListWidgetItem* item : list->findItems(text, Qt::MatchFixedString))
+            delete item;
+    }
+    if (QComboBox* list = cs.editorList.data()) {
+        const QSignalBlocker quiet(list);
+        for (int i = list->findText(text, Qt::MatchFixedString); i >= 0;
+             i = list->findText(text, Qt::MatchFixedString))
+            list->removeItem(i);
+    }
+}
+
 void selectInDisplayLists(ConfigState& cs, const std::string& name) {
     const QString text = QString::fromStdString(name);
     if (QListWidget* list = cs.chooserList.data()) {
@@ -152,6 +169,31 @@ void markDisplayModified(ConfigState& cs, bool modified) {
         cs.saveButton->setEnabled(modified);
     if (modified && cs.previewWindow != nullptr)
         requestPreviewRefresh(cs);
+}
+
+bool activateDisplay(ConfigState& cs, const std::string& name) {
+    if (cs.beforeDisplayReplaced)
+        cs.beforeDisplayReplaced();
+    const bool loaded = loadDisplay(cs.store, name) != 0;
+    writeSettingsString(cs.store, "Active", name);
+    selectInDisplayLists(cs, name);
+    markDisplayModified(cs, false);
+    if (cs.previewWindow != nullptr)
+        requestPreviewRefresh(cs);
+    return loaded;
+}
+
+bool ctrlKeyHeld(ConfigState& cs) {
+    if (cs.hooks.ctrlHeld != nullptr)
+        return cs.hooks.ctrlHeld(cs.hooks.context);
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+void configBeep(ConfigState& cs) {
+    if (cs.hooks.beep != nullptr)
+        cs.hooks.beep(cs.hooks.context);
+    else
+        QApplication::beep();
 }
 
 void startTestRun(ConfigState& cs) {

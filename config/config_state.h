@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "config/file_dialogs.h"
 #include "framework/framework.h"
 #include "framework/sound_sync.h"
+#include "palette/custom_palette_editor.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -35,8 +38,13 @@ struct ConfigHooks {
                      QMessageBox::Icon icon) = nullptr;
     // The screen's bits per pixel. Null: 8, the saver's own palette surface.
     int32_t (*screenBits)(void* context) = nullptr;
-    // The beep of a preview that had to be terminated.
+    // The short beep (a preview that had to be terminated, a palette file that did not load).
     void (*beep)(void* context) = nullptr;
+    // Whether a Ctrl key is held. Null: the keyboard's state.
+    bool (*ctrlHeld)(void* context) = nullptr;
+    // The file dialogs: the chosen paths, empty when cancelled. Null: Qt's file dialogs.
+    QStringList (*chooseOpenFiles)(void* context, const FileDialogRequest& request) = nullptr;
+    QString (*chooseSaveFile)(void* context, const FileDialogRequest& request) = nullptr;
 };
 
 struct ConfigState {
@@ -67,6 +75,14 @@ struct ConfigState {
     QPointer<QComboBox> editorList;
     bool displayModified = false;
     QPointer<QPushButton> saveButton;
+    // Called before a page replaces the running display (the editor closes its child page,
+    // which may point into the instances about to be freed).
+    std::function<void()> beforeDisplayReplaced;
+
+    // The channel the standard palette page edits: 0 red, 1 green, 2 blue, 3 all.
+    int32_t paletteChannel = 0;
+    // The custom palette editor's state; it outlives its page.
+    CustomPaletteEditor customPaletteEditor;
 
     // The quick preview's process, and the interactive preview and help windows while open.
     ProcessHandle quickPreview;
@@ -95,6 +111,8 @@ std::string readActiveName(ConfigState& cs);
 bool displayListsHold(ConfigState& cs, const std::string& name);
 // Adds `name` to both display lists where it is missing, keeping them sorted without case.
 void addToDisplayLists(ConfigState& cs, const std::string& name);
+// Removes `name` from both display lists.
+void removeFromDisplayLists(ConfigState& cs, const std::string& name);
 // Selects `name` in every display list.
 void selectInDisplayLists(ConfigState& cs, const std::string& name);
 // Refills every display list from the saved displays and selects "Active".
@@ -103,6 +121,18 @@ void refreshDisplayLists(ConfigState& cs);
 // markDisplayModified: stores the flag, enables "&Save" by it and, when the flag is set while
 // the interactive preview window is open, asks that window for a refresh. Dialog thread.
 void markDisplayModified(ConfigState& cs, bool modified);
+
+// Loads the saved display `name` into the edited display and makes it active, as choosing it
+// does: "Active", both lists' selection, the modified flag cleared, and a refresh of the
+// interactive preview when it is open. The editor's child page is closed first. False when the
+// display did not load. Dialog thread.
+bool activateDisplay(ConfigState& cs, const std::string& name);
+
+// Whether a Ctrl key is held (the hook, or the keyboard).
+bool ctrlKeyHeld(ConfigState& cs);
+
+// The short beep (the hook, or the desktop's).
+void configBeep(ConfigState& cs);
 
 // A test run of the edited display: the saver settings written, then beginTestRun.
 void startTestRun(ConfigState& cs);

@@ -37,26 +37,20 @@ enum ModulePageControl : int {
 };
 
 // Where each control of a row goes (dialog units, row r at y = 20 + 15 r, 12 high).
-struct RowColumn {
-    int x;
-    int width;
+constexpr SlotRowLayout kModuleRowLayout = {
+    .label = {10, 56},
+    .valueSlider = {70, 174},
+    .valueBox = {244, 22},
+    .lowSlider = {70, 62},
+    .lowBox = {132, 22},
+    .highSlider = {154, 62},
+    .highBox = {216, 22},
+    .sense = {239, 27},
+    .source = {268, 46},
+    .top = 20,
+    .pitch = 15,
+    .height = 12,
 };
-constexpr RowColumn kLabelColumn{10, 56};
-constexpr RowColumn kValueSliderColumn{70, 174};
-constexpr RowColumn kValueBoxColumn{244, 22};
-constexpr RowColumn kLowSliderColumn{70, 62};
-constexpr RowColumn kLowBoxColumn{132, 22};
-constexpr RowColumn kHighSliderColumn{154, 62};
-constexpr RowColumn kHighBoxColumn{216, 22};
-constexpr RowColumn kSenseColumn{239, 27};
-constexpr RowColumn kSourceColumn{268, 46};
-constexpr int kRowTop = 20;
-constexpr int kRowPitch = 15;
-constexpr int kRowHeight = 12;
-constexpr int kSourceListCount = 2;  // "Set" and "Random" for a slot that is not animatable
-
-constexpr int kSenseMin = 1;
-constexpr int kSenseMax = 10;
 
 // The image extensions the import filters add to "*.rle *.dib" (none in this build yet).
 constexpr const char* kImageFormats = "*.rle *.dib";
@@ -67,18 +61,6 @@ bool isBitmap(const ModulePage& p) {
 
 int currentPage(const ModulePage& p) {
     return p.instance.settingsPage;
-}
-
-void place(ModulePage& p, QWidget* w, RowColumn column, int row) {
-    w->setGeometry(
-        dialogUnitRect(p, column.x, kRowTop + kRowPitch * row, column.width, kRowHeight));
-}
-
-QSlider* makeSlider(ModulePage& p, int id) {
-    QSlider* s = makeControl<QSlider>(&p, id, Qt::Horizontal);
-    s->setTickPosition(QSlider::TicksBelow);
-    s->setFocusPolicy(Qt::StrongFocus);
-    return s;
 }
 
 QLineEdit* makeBox(ModulePage& p, int id) {
@@ -99,34 +81,21 @@ void readSliders(ModulePage& p) {
     }
 }
 
-void sliderMoved(ModulePage& p, QSlider* slider, QLineEdit* box) {
-    {
-        const QSignalBlocker quiet(box);
-        box->setText(QString::number(slider->value()));
-    }
-    readSliders(p);
-    markDisplayModified(p.cs, true);
-}
-
 // A box left after typing: a number is clamped into the slot's limits and stored; anything else
 // puts the field's value back.
-void boxLeft(ModulePage& p, int slot, QSlider* slider, QLineEdit* box, int32_t* field) {
-    if (!box->isModified())
-        return;
-    box->setModified(false);
+void boxLeft(ModulePage& p, int slot, SlotField field) {
+    const SlotRow& r = p.rows[size_t(slot)];
+    QLineEdit* box = fieldBox(r, field);
     const int32_t lo = p.instance.minimum[slot];
     const int32_t hi = p.instance.maximum[slot];
-    int32_t typed = 0;
-    if (!readSignedNumber(*box, typed)) {
-        setSlider(slider, box, lo, hi, field[slot]);
+    bool number = false;
+    int32_t typed = 0, clamped = 0;
+    if (!takeTypedBox(*box, lo, hi, number, typed, clamped))
         return;
-    }
-    const int32_t clamped = std::clamp(typed, std::min(lo, hi), std::max(lo, hi));
-    if (clamped != typed || clamped != field[slot]) {
-        setSlider(slider, box, lo, hi, clamped);
+    int32_t* fields[] = {p.instance.value, p.instance.rangeLo, p.instance.rangeHi};
+    if (applyTypedNumber(fieldSlider(r, field), box, lo, hi, number, typed, clamped,
+                         fields[field][slot]))
         markDisplayModified(p.cs, true);
-    }
-    field[slot] = clamped;
 }
 
 void fileBoxLeft(ModulePage& p) {
@@ -137,20 +106,14 @@ void fileBoxLeft(ModulePage& p) {
     markDisplayModified(p.cs, true);
 }
 
-void sourceChosen(ModulePage& p, int slot, int index) {
-    const int32_t id = p.rows[size_t(slot)].source->itemData(index).toInt();
+void sourceChosen(ModulePage& p, int slot, int32_t id) {
     p.instance.source[slot] = id;
     showSlotRow(p, slot, id);
     markDisplayModified(p.cs, true);
 }
 
 void senseChanged(ModulePage& p, int slot, int value) {
-    const int clamped = std::clamp(value, kSenseMin, kSenseMax);
-    if (clamped != value) {
-        const QSignalBlocker quiet(p.rows[size_t(slot)].sense);
-        p.rows[size_t(slot)].sense->setValue(clamped);
-    }
-    p.instance.sense[slot] = clamped;
+    p.instance.sense[slot] = clampSenseSpinner(p.rows[size_t(slot)].sense, value);
     markDisplayModified(p.cs, true);
 }
 
@@ -220,65 +183,18 @@ void browseImage(ModulePage& p) {
 }
 
 void makeRow(ModulePage& p, int slot) {
-    SlotRow& r = p.rows[size_t(slot)];
-    const int row = slot % kRowsPerPage;
-    // Creation order is the keyboard order: label, value slider, low slider, high slider, value
-    // box, low box, high box, sense, source.
-    r.label = makeControl<QLabel>(&p, kLabelBlock + slot,
-                                  QString::fromLatin1(p.instance.controlName[slot]));
-    r.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(p, r.label, kLabelColumn, row);
-    r.valueSlider = makeSlider(p, kValueSliderBlock + slot);
-    place(p, r.valueSlider, kValueSliderColumn, row);
-    r.lowSlider = makeSlider(p, kLowSliderBlock + slot);
-    place(p, r.lowSlider, kLowSliderColumn, row);
-    r.highSlider = makeSlider(p, kHighSliderBlock + slot);
-    place(p, r.highSlider, kHighSliderColumn, row);
-    r.valueBox = makeBox(p, kValueBoxBlock + slot);
-    place(p, r.valueBox, kValueBoxColumn, row);
-    r.lowBox = makeBox(p, kLowBoxBlock + slot);
-    place(p, r.lowBox, kLowBoxColumn, row);
-    r.highBox = makeBox(p, kHighBoxBlock + slot);
-    place(p, r.highBox, kHighBoxColumn, row);
-    r.sense = makeControl<QSpinBox>(&p, kSenseSpinnerBlock + slot);
-    r.sense->setRange(0, kSenseMax);
-    if (QLineEdit* senseBox = r.sense->findChild<QLineEdit*>())
-        senseBox->setObjectName(controlName(kSenseBoxBlock + slot));
-    place(p, r.sense, kSenseColumn, row);
-    r.source = makeControl<QComboBox>(&p, kSourceListBlock + slot);
-    const int entries = p.instance.animatable[slot] != 0 ? kControlSourceCount : kSourceListCount;
-    for (int i = 0; i < entries; ++i)
-        r.source->addItem(QString::fromLatin1(kControlSourceList[i].name),
-                          kControlSourceList[i].id);
-    r.source->setMaxVisibleItems(8);
-    place(p, r.source, kSourceColumn, row);
-    r.label->setBuddy(r.valueSlider);
-
     ModulePage* page = &p;
-    // The three slider-and-box pairs and the field each edits.
-    const struct {
-        QSlider* slider;
-        QLineEdit* box;
-        int32_t* field;
-    } pairs[] = {
-        {r.valueSlider, r.valueBox, p.instance.value},
-        {r.lowSlider, r.lowBox, p.instance.rangeLo},
-        {r.highSlider, r.highBox, p.instance.rangeHi},
+    SlotRowHandlers handlers;
+    handlers.sliderMoved = [page] {
+        readSliders(*page);
+        markDisplayModified(page->cs, true);
     };
-    for (const auto& pair : pairs) {
-        QSlider* slider = pair.slider;
-        QLineEdit* box = pair.box;
-        int32_t* field = pair.field;
-        QObject::connect(slider, &QSlider::valueChanged, &p,
-                         [page, slider, box] { sliderMoved(*page, slider, box); });
-        QObject::connect(box, &QLineEdit::editingFinished, &p, [page, slot, slider, box, field] {
-            boxLeft(*page, slot, slider, box, field);
-        });
-    }
-    QObject::connect(r.source, &QComboBox::activated, &p,
-                     [page, slot](int index) { sourceChosen(*page, slot, index); });
-    QObject::connect(r.sense, &QSpinBox::valueChanged, &p,
-                     [page, slot](int v) { senseChanged(*page, slot, v); });
+    handlers.boxLeft = [page, slot](SlotField field) { boxLeft(*page, slot, field); };
+    handlers.sourceChosen = [page, slot](int32_t id) { sourceChosen(*page, slot, id); };
+    handlers.senseChanged = [page, slot](int v) { senseChanged(*page, slot, v); };
+    p.rows[size_t(slot)] = makeSlotRow(p, kModuleRowLayout, slot, slot % kRowsPerPage,
+                                       QString::fromLatin1(p.instance.controlName[slot]),
+                                       p.instance.animatable[slot] != 0, handlers);
 }
 
 QToolButton* arrowButton(QWidget* parent, Qt::ArrowType arrow, const char* name) {
@@ -396,41 +312,16 @@ ModulePage* createModulePage(ConfigState& cs, QWidget* parent, ModuleInstance& i
 }
 
 void showSlotRow(ModulePage& p, int slot, int32_t source) {
-    SlotRow& r = p.rows[size_t(slot)];
-    if (r.label == nullptr)
-        return;
-    const bool onPage = slot / kRowsPerPage == currentPage(p);
-    const bool set = source == kSourceSet;
-    const bool driven = source >= kSourceOscillate;
-    r.label->setVisible(onPage);
-    r.source->setVisible(onPage);
-    r.valueSlider->setVisible(onPage && set);
-    r.valueBox->setVisible(onPage && set);
-    r.sense->setVisible(onPage && driven);
-    r.lowSlider->setVisible(onPage && !set);
-    r.highSlider->setVisible(onPage && !set);
-    r.lowBox->setVisible(onPage && !set);
-    r.highBox->setVisible(onPage && !set);
+    showSlotRowControls(p.rows[size_t(slot)], slot / kRowsPerPage == currentPage(p), source);
 }
 
 void fillModulePage(ModulePage& p) {
     ModuleInstance& m = p.instance;
     for (int slot = 0; slot < kControlSlotCount; ++slot) {
-        SlotRow& r = p.rows[size_t(slot)];
-        if (r.label == nullptr)
+        if (p.rows[size_t(slot)].label == nullptr)
             continue;
-        setSlider(r.valueSlider, r.valueBox, m.minimum[slot], m.maximum[slot], m.value[slot]);
-        setSlider(r.lowSlider, r.lowBox, m.minimum[slot], m.maximum[slot], m.rangeLo[slot]);
-        setSlider(r.highSlider, r.highBox, m.minimum[slot], m.maximum[slot], m.rangeHi[slot]);
-        {
-            const QSignalBlocker quiet(r.sense);
-            r.sense->setValue(m.sense[slot]);
-        }
-        {
-            const QSignalBlocker quiet(r.source);
-            const int index = r.source->findData(m.source[slot]);
-            r.source->setCurrentIndex(index < 0 ? 0 : index);
-        }
+        fillSlotRow(p.rows[size_t(slot)], m.minimum[slot], m.maximum[slot], m.value[slot],
+                    m.rangeLo[slot], m.rangeHi[slot], m.sense[slot], m.source[slot]);
         showSlotRow(p, slot, m.source[slot]);
     }
     if (p.pager != nullptr) {

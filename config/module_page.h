@@ -7,48 +7,18 @@
 #include <array>
 #include <cstdint>
 
+#include "config/slot_row.h"
 #include "framework/module_instance.h"
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QSlider;
-class QSpinBox;
 
 namespace vivix {
 
 struct ConfigState;
 
-// The identifier blocks of the generated controls: control `block + slot` for slots 0..31.
-enum ModuleRowBlock : int {
-    kValueSliderBlock = 100,
-    kValueBoxBlock = 132,
-    kSenseSpinnerBlock = 164,
-    kSenseBoxBlock = 196,
-    kSourceListBlock = 228,
-    kLowSliderBlock = 260,
-    kHighSliderBlock = 292,
-    kLowBoxBlock = 324,
-    kHighBoxBlock = 356,
-    kLabelBlock = 388,
-};
-
 inline constexpr int kRowsPerPage = 10;
-
-// One slot's row (all null for a slot the kind did not declare).
-struct SlotRow {
-    QLabel* label = nullptr;
-    QSlider* valueSlider = nullptr;
-    QLineEdit* valueBox = nullptr;
-    QSpinBox* sense = nullptr;  // the spinner; its text box is the sense box
-    QComboBox* source = nullptr;
-    QSlider* lowSlider = nullptr;
-    QSlider* highSlider = nullptr;
-    QLineEdit* lowBox = nullptr;
-    QLineEdit* highBox = nullptr;
-};
 
 // The page; Qt owns the widget, the functions below do the work. The instance must outlive it.
 struct ModulePage : QWidget {

@@ -1,5 +1,4 @@
-// The pages of the sheet that a later version fills: until then each says so plainly. The
-// display editor's page already opens the interactive preview window.
+// The pages of the sheet that a later version fills: until then each says so plainly.
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -7,14 +6,11 @@
 #include "config/config_state.h"
 #include "config/help.h"
 #include "config/page_controls.h"
-#include "config/preview_window.h"
 #include "config/sheet_page.h"
 
 namespace vivix {
 
 namespace {
-
-constexpr int kInteractiveButton = 1048;
 
 SheetPage placeholder(ConfigState& cs, QWidget* parent, const char* templateName, const char* title,
                       const char* text, uint32_t helpTopic) {
@@ -42,27 +38,6 @@ SheetPage placeholder(ConfigState& cs, QWidget* parent, const char* templateName
 }
 
 }  // namespace
-
-SheetPage makeEditorPlaceholderPage(ConfigState& cs, QWidget* parent) {
-    SheetPage p = placeholder(
-        cs, parent, "DLGSETTINGS", "Edit Displays",
-        "Composing displays (their palette, custom palette, modules and sequences) comes with a "
-        "later version of this program. Until then, displays are chosen on the \"Choose "
-        "Display\" page, and the display chosen there can be watched in the interactive preview "
-        "window below: drag it by any point, resize it, and right-click it for its menu.",
-        kHelpEditDisplays);
-    auto* interactive =
-        makeControl<QPushButton>(p.widget, kInteractiveButton, QStringLiteral("Interactive..."));
-    auto* layout = static_cast<QVBoxLayout*>(p.widget->layout());
-    layout->insertWidget(1, interactive, 0, Qt::AlignLeft);
-    QObject::connect(interactive, &QPushButton::clicked, p.widget, [&cs] {
-        if (cs.previewWindow != nullptr)
-            closePreviewWindow(cs);
-        else
-            openPreviewWindow(cs);
-    });
-    return p;
-}
 
 SheetPage makeVideoPlaceholderPage(ConfigState& cs, QWidget* parent) {
     return placeholder(cs, parent, "DLGVIDEO", "Video Mode",

@@ -76,7 +76,7 @@ PropertySheet* makePropertySheet(ConfigState& cs) {
         QStyle::StandardPixmap icon;
     } kPages[] = {
         {makeChooserPage, QStyle::SP_DesktopIcon},
-        {makeEditorPlaceholderPage, QStyle::SP_FileDialogDetailedView},
+        {makeEditorPage, QStyle::SP_FileDialogDetailedView},
         {makeAuxiliaryPage, QStyle::SP_FileDialogInfoView},
         {makeSoundPage, QStyle::SP_MediaVolume},
         {makeVideoPlaceholderPage, QStyle::SP_ComputerIcon},

@@ -19,13 +19,6 @@ constexpr uint32_t kPreviewCloseWaitMs = 1000;
 constexpr uint32_t kPreviewIdleWaitMs = 1000;
 constexpr unsigned long kPreviewSettleMs = 300;
 
-void previewBeep(ConfigState& cs) {
-    if (cs.hooks.beep != nullptr)
-        cs.hooks.beep(cs.hooks.context);
-    else
-        QApplication::beep();
-}
-
 }  // namespace
 
 void startPreviewTimer(ConfigState& cs, QTimer& timer) {
@@ -38,7 +31,7 @@ void stopPreview(ConfigState& cs, QWidget& area) {
         return;
     closeSaverChild(uint64_t(area.winId()));
     if (!waitProcess(cs.quickPreview, kPreviewCloseWaitMs)) {
-        previewBeep(cs);
+        configBeep(cs);
         terminateProcess(cs.quickPreview, kPreviewCloseWaitMs);
     }
     cs.quickPreview = ProcessHandle{};

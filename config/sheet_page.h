@@ -28,7 +28,7 @@ struct SheetPage {
 
 // The pages, each built on `cs` inside `parent`. Dialog thread.
 SheetPage makeChooserPage(ConfigState& cs, QWidget* parent);
-SheetPage makeEditorPlaceholderPage(ConfigState& cs, QWidget* parent);
+SheetPage makeEditorPage(ConfigState& cs, QWidget* parent);
 SheetPage makeAuxiliaryPage(ConfigState& cs, QWidget* parent);
 SheetPage makeSoundPage(ConfigState& cs, QWidget* parent);
 SheetPage makeVideoPlaceholderPage(ConfigState& cs, QWidget* parent);

@@ -84,6 +84,19 @@ bool exportDisplay(Store& store, const DisplayDialogs& dialogs, const std::strin
     }
     std::string exported = baseNameOf(chosen);
     const std::string folder = folderOf(chosen);
+    // The file written is the one the safe name gives, which need not be the file the dialog
+    // showed (a name with characters made safe, another case of the extension); the question
+    // about replacing a file is asked here, about that file (see docs/DEVIATIONS.md, "Save As").
+    const std::string target =
+        joinPath(folder, makeSafeDisplayName(exported) + kDisplayFileExtension);
+    if (request.confirmOverwrite && fileExists(target)) {
+        const std::string text =
+            fileNameOf(target) + " already exists.\nDo you want to replace it?";
+        if (dialogs.askYesNo == nullptr ||
+            !dialogs.askYesNo(dialogs.context, text, "Confirm Save As")) {
+            return false;
+        }
+    }
     if (!writeDisplayFile(store, exported, folder)) {
         return false;
     }

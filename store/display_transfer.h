@@ -19,6 +19,8 @@ struct SaveFileRequest {
     std::string fileName;  // the file name it proposes
     std::vector<FileFilter> filters;
     std::string defaultExtension;  // added when the user types none
+    // exportDisplay asks before it replaces a file ("Confirm Save As"), about the file it really
+    // writes (the safe name's); the dialog itself must not ask.
     bool confirmOverwrite = true;
 };
 
@@ -45,9 +47,10 @@ struct DisplayDialogs {
 };
 
 // Offers the save-file dialog in the saved-displays folder with "<name>.VVX"; the chosen file's
-// name without extension becomes the display name and the display is written into the chosen
-// folder. Into the saved-displays folder the display becomes active and is added to the lists.
-// False when cancelled or not written. Dialog thread.
+// name without extension, made safe, becomes the display name and the display is written into the
+// chosen folder, after a Yes to "Confirm Save As" when that file exists. Into the saved-displays
+// folder the display becomes active and is added to the lists. False when cancelled or not written.
+// Dialog thread.
 bool exportDisplay(Store& store, const DisplayDialogs& dialogs, const std::string& name);
 
 // Imports one file: its base name (made safe) is the display name, received in `name`. An

@@ -79,6 +79,33 @@ TEST_F(DisplayTransferTest, ExportToAnotherFolderLeavesActiveAlone) {
     EXPECT_FALSE(exportDisplay(store, fake.dialogs(), "Mine"));
 }
 
+TEST_F(DisplayTransferTest, ExportAsksBeforeReplacingTheFileItWrites) {
+    const std::string folder = useFolder();
+    const std::string old = "[Header]\nMagic=1\n[Cyclic]\nUsed=1\n";
+    writeFileAtomic(folder + "/A_B.VVX", old);
+    addModuleInstance(fw, kModuleBezier);
+    FakeDialogs fake;
+    fake.answer = false;
+    // "A:B" is written as "A_B", which exists: the question is about that file.
+    fake.savePath = folder + "/A:B.VVX";
+    EXPECT_FALSE(exportDisplay(store, fake.dialogs(), "Mine"));
+    ASSERT_EQ(1u, fake.questions.size());
+    EXPECT_EQ("Confirm Save As|A_B.VVX already exists.\nDo you want to replace it?",
+              fake.questions[0]);
+    std::string text;
+    readFile(folder + "/A_B.VVX", text);
+    EXPECT_EQ(old, text);
+
+    fake.answer = true;
+    ASSERT_TRUE(exportDisplay(store, fake.dialogs(), "Mine"));
+    EXPECT_EQ(1, getProfileInt("Bezier", "Used", 0, folder + "/A_B.VVX"));
+    EXPECT_EQ("A_B", active());
+    // A new file needs no question.
+    fake.savePath = folder + "/Fresh.VVX";
+    ASSERT_TRUE(exportDisplay(store, fake.dialogs(), "Mine"));
+    EXPECT_EQ(2u, fake.questions.size());
+}
+
 TEST_F(DisplayTransferTest, ImportAsksBeforeOverwritingAndLoadsTheImportedDisplay) {
     const std::string folder = useFolder();
     const std::string mail = temp.path + "/mail";
