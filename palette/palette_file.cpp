@@ -1,19 +1,11 @@
 #include "palette/palette_file.h"
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace vivix {
 
 namespace {
-
-uint32_t readLittle32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putLittle32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(v >> shift));
-}
 
 // The native form: `dataSize` bytes laid over the entries' red, green, blue and flag bytes.
 bool parseNative(const uint8_t* data, size_t size, CustomPalette& palette) {
@@ -22,7 +14,7 @@ bool parseNative(const uint8_t* data, size_t size, CustomPalette& palette) {
     // The reader copied as many bytes as the size field said, whatever the file held; a size
     // past the palette or the file's end is taken for a damaged file and loads nothing (see
     // docs/DEVIATIONS.md, "Palette files").
-    const uint32_t dataSize = readLittle32(data + 4);
+    const uint32_t dataSize = readLe32(data + 4);
     if (dataSize == 0 || dataSize > kPaletteFileDataSize ||
         size - kPaletteFileHeaderSize < dataSize)
         return false;
@@ -55,7 +47,7 @@ bool parsePlain(const uint8_t* data, CustomPalette& palette) {
 
 bool parsePaletteFile(const uint8_t* data, size_t size, CustomPalette& palette) {
     bool read = false;
-    if (size >= 4 && readLittle32(data) == kPaletteFileMagic)
+    if (size >= 4 && readLe32(data) == kPaletteFileMagic)
         read = parseNative(data, size, palette);
     else if (size == kPlainPaletteFileSize)
         read = parsePlain(data, palette);
@@ -73,10 +65,10 @@ bool readPaletteFile(const std::string& path, CustomPalette& palette) {
 }
 
 std::vector<uint8_t> encodePaletteFile(const CustomPalette& palette) {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out(kPaletteFileHeaderSize);
+    writeLe32(out.data(), kPaletteFileMagic);
+    writeLe32(out.data() + 4, kPaletteFileDataSize);
     out.reserve(kPaletteFileHeaderSize + kPaletteFileDataSize);
-    putLittle32(out, kPaletteFileMagic);
-    putLittle32(out, kPaletteFileDataSize);
     for (const CustomColor& c : palette)
         out.insert(out.end(), {c.red, c.green, c.blue, uint8_t(1)});
     return out;
