@@ -87,12 +87,8 @@ void afterDisplayChosen(Chooser& c) {
 
 void chooseDisplay(Chooser& c, const QString& chosen) {
     const std::string name = chosen.toStdString();
-    if (name.empty() || name == readActiveName(c.cs))
+    if (!displayChoiceStands(c.cs, c.page, name))
         return;
-    if (!askDiscardChanges(c.cs, c.page)) {
-        selectInDisplayLists(c.cs, readActiveName(c.cs));
-        return;
-    }
     activateDisplay(c.cs, name);
     afterDisplayChosen(c);
 }

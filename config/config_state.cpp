@@ -171,6 +171,16 @@ void markDisplayModified(ConfigState& cs, bool modified) {
         requestPreviewRefresh(cs);
 }
 
+bool displayChoiceStands(ConfigState& cs, QWidget* page, const std::string& name) {
+    if (name.empty() || name == readActiveName(cs))
+        return false;
+    if (!askDiscardChanges(cs, page)) {
+        selectInDisplayLists(cs, readActiveName(cs));
+        return false;
+    }
+    return true;
+}
+
 bool activateDisplay(ConfigState& cs, const std::string& name) {
     if (cs.beforeDisplayReplaced)
         cs.beforeDisplayReplaced();

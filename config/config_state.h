@@ -122,6 +122,11 @@ void refreshDisplayLists(ConfigState& cs);
 // the interactive preview window is open, asks that window for a refresh. Dialog thread.
 void markDisplayModified(ConfigState& cs, bool modified);
 
+// Whether a display chosen in a list is to be loaded: not when it is none or the active one; not
+// when the edited display has unsaved changes and "Discard changes?" is answered No (the lists
+// then show the active display again). Dialog thread.
+bool displayChoiceStands(ConfigState& cs, QWidget* page, const std::string& name);
+
 // Loads the saved display `name` into the edited display and makes it active, as choosing it
 // does: "Active", both lists' selection, the modified flag cleared, and a refresh of the
 // interactive preview when it is open. The editor's child page is closed first. False when the

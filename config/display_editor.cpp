@@ -31,24 +31,35 @@ namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
 
-// The texts of the information pages.
-constexpr const char* kRootInfoText =
-    "This is the display being edited: a palette and the modules that draw with it.\n\n"
-    "Select \"Palette\" or one of its pages to change the colours, \"Modules\" or one of the "
-    "modules to change what is drawn. Right-click the tree, or press \"Menu...\", to add "
-    "modules, to delete the current display or to import display files.\n\n"
-    "Nothing is written until you press \"Save\" or \"Save As...\"; \"Interactive...\" shows "
-    "every change in a window of its own as you make it.";
-constexpr const char* kPaletteInfoText =
-    "The palette animates the 236 colours everything on the screen is drawn with.\n\n"
-    "\"Standard\" sets how the red, green and blue channels change: their brightness, "
-    "frequencies, durations, speed and direction, and the effect each channel plays. "
-    "\"Custom\" paints the colours a channel plays when its effect is \"Custom\", and imports "
-    "and exports them as palette files (*.PAL).";
-constexpr const char* kModuleInfoText =
-    "The modules draw the display's figures and textures, one after another in every frame.\n\n"
-    "Select a module to set its controls. Right-click the tree, or press \"Menu...\", and "
-    "choose \"Add Module\" to add one; select a module and press Delete to remove it.";
+// The information pages: the tree item they stand for, their text and help topic.
+struct InfoPageSpec {
+    TreeTag tag;
+    const char* templateName;
+    const char* text;
+    uint32_t helpTopic;
+};
+constexpr InfoPageSpec kInfoPages[] = {
+    {kTagDisplay, "DLGROOTINFO",
+     "This is the display being edited: a palette and the modules that draw with it.\n\n"
+     "Select \"Palette\" or one of its pages to change the colours, \"Modules\" or one of the "
+     "modules to change what is drawn. Right-click the tree, or press \"Menu...\", to add "
+     "modules, to delete the current display or to import display files.\n\n"
+     "Nothing is written until you press \"Save\" or \"Save As...\"; \"Interactive...\" "
+     "shows every change in a window of its own as you make it.",
+     kHelpCreateDisplay},
+    {kTagPalette, "DLGPALETTEINFO",
+     "The palette animates the 236 colours everything on the screen is drawn with.\n\n"
+     "\"Standard\" sets how the red, green and blue channels change: their brightness, "
+     "frequencies, durations, speed and direction, and the effect each channel plays. "
+     "\"Custom\" paints the colours a channel plays when its effect is \"Custom\", and "
+     "imports and exports them as palette files (*.PAL).",
+     kHelpStandardPalette},
+    {kTagModules, "DLGMODULEINFO",
+     "The modules draw the display's figures and textures, one after another in every frame."
+     "\n\nSelect a module to set its controls. Right-click the tree, or press \"Menu...\", "
+     "and choose \"Add Module\" to add one; select a module and press Delete to remove it.",
+     kHelpModules},
+};
 
 QIcon treeIcon(QWidget* w, QStyle::StandardPixmap normal, QStyle::StandardPixmap selected) {
     QIcon icon;
@@ -105,34 +116,20 @@ void itemChosen(std::shared_ptr<DisplayEditor> e, QTreeWidgetItem* item) {
         return;
     const auto menu = [e](const QPoint& at) { showEditorMenu(*e, at); };
     QWidget* host = ed.frame;
-    switch (item->data(0, Qt::UserRole).toInt()) {
-        case kTagDisplay:
-            openChildPage(
-                ed, makeInfoPage(ed.cs, host, "DLGROOTINFO", QString::fromLatin1(kRootInfoText),
-                                 kHelpCreateDisplay, menu));
-            break;
-        case kTagPalette:
-            openChildPage(ed, makeInfoPage(ed.cs, host, "DLGPALETTEINFO",
-                                           QString::fromLatin1(kPaletteInfoText),
-                                           kHelpStandardPalette, menu));
-            break;
-        case kTagStandardPalette:
-            openChildPage(ed, makeStandardPalettePage(ed.cs, host));
-            break;
-        case kTagCustomPalette:
-            openChildPage(ed, makeCustomPalettePage(ed.cs, host));
-            break;
-        case kTagModules:
-            openChildPage(
-                ed, makeInfoPage(ed.cs, host, "DLGMODULEINFO", QString::fromLatin1(kModuleInfoText),
-                                 kHelpModules, menu));
-            break;
-        case kTagModule:
-            if (ModuleInstance* m = instanceNamed(ed.cs.fw, item->text(0)))
-                openChildPage(ed, makeModuleChildPage(ed.cs, host, *m));
-            break;
-        default:
-            break;
+    const int tag = item->data(0, Qt::UserRole).toInt();
+    for (const InfoPageSpec& info : kInfoPages)
+        if (info.tag == tag) {
+            openChildPage(ed, makeInfoPage(ed.cs, host, info.templateName,
+                                           QString::fromLatin1(info.text), info.helpTopic, menu));
+            return;
+        }
+    if (tag == kTagStandardPalette) {
+        openChildPage(ed, makeStandardPalettePage(ed.cs, host));
+    } else if (tag == kTagCustomPalette) {
+        openChildPage(ed, makeCustomPalettePage(ed.cs, host));
+    } else if (tag == kTagModule) {
+        if (ModuleInstance* m = instanceNamed(ed.cs.fw, item->text(0)))
+            openChildPage(ed, makeModuleChildPage(ed.cs, host, *m));
     }
 }
 
@@ -157,12 +154,8 @@ void deleteSelectedModule(DisplayEditor& ed) {
 
 void displayChosen(DisplayEditor& ed, const QString& chosen) {
     const std::string name = chosen.toStdString();
-    if (name.empty() || name == readActiveName(ed.cs))
+    if (!displayChoiceStands(ed.cs, ed.page, name))
         return;
-    if (!askDiscardChanges(ed.cs, ed.page)) {
-        selectInDisplayLists(ed.cs, readActiveName(ed.cs));
-        return;
-    }
     closeChildPage(ed);
     activateDisplay(ed.cs, name);
     buildDisplayTree(ed);

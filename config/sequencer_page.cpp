@@ -121,30 +121,28 @@ void enableButtons(SequencerPage& p) {
     p.down->setEnabled(rowChosen);
 }
 
+// A display chosen in either list: its name shown, the other list's choice cleared, the
+// buttons that apply enabled, its quick preview.
+void displayChosen(SequencerPage& p, QAbstractItemView* other, const QString& name) {
+    {
+        const QSignalBlocker quiet(other);
+        other->clearSelection();
+    }
+    p.name->setText(name);
+    enableButtons(p);
+    showPreview(p, name);
+}
+
 void availableChosen(SequencerPage& p) {
     QListWidgetItem* item = p.available->currentItem();
-    if (item == nullptr || !item->isSelected())
-        return;
-    {
-        const QSignalBlocker quiet(p.selected);
-        p.selected->clearSelection();
-    }
-    p.name->setText(item->text());
-    enableButtons(p);
-    showPreview(p, item->text());
+    if (item != nullptr && item->isSelected())
+        displayChosen(p, p.selected, item->text());
 }
 
 void rowChosen(SequencerPage& p) {
     QTreeWidgetItem* row = p.selected->currentItem();
-    if (row == nullptr || !row->isSelected())
-        return;
-    {
-        const QSignalBlocker quiet(p.available);
-        p.available->clearSelection();
-    }
-    p.name->setText(row->text(kNameColumn));
-    enableButtons(p);
-    showPreview(p, row->text(kNameColumn));
+    if (row != nullptr && row->isSelected())
+        displayChosen(p, p.available, row->text(kNameColumn));
 }
 
 void addChosen(SequencerPage& p) {

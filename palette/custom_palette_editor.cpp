@@ -76,26 +76,41 @@ void gradientRun(const CustomPaletteEditor& ed, CustomPalette& custom, int first
     }
 }
 
+// A random start colour (red, green, blue).
+std::array<int32_t, kColourComponents> randomColour(Framework& fw) {
+    std::array<int32_t, kColourComponents> x{};
+    for (int32_t& v : x)
+        v = nextRandom(fw) & 255;
+    return x;
+}
+
+// A walk from colour x by `step` over the eligible entries: where a component would leave
+// 0..255 it stays, and `turn` gives its next step.
+template <class Turn>
+void walkEntries(CustomPaletteEditor& ed, CustomPalette& custom,
+                 std::array<int32_t, kColourComponents> step,
+                 std::array<int32_t, kColourComponents> x, Turn turn) {
+    for (int e = 0; e < kPaletteEntryCount; ++e) {
+        if (!eligible(ed, e))
+            continue;
+        for (int k = 0; k < kColourComponents; ++k) {
+            int32_t& d = step[size_t(k)];
+            const int32_t next = x[size_t(k)] + d;
+            if (next >= 0 && next <= 255)
+                x[size_t(k)] = next;
+            else
+                d = turn(d);
+        }
+        writeUnmasked(ed, custom[size_t(e)], x);
+    }
+}
+
 // Variant 0: a walk from a random colour that turns a component's step round at 0 and 255.
 void randomWalk(CustomPaletteEditor& ed, CustomPalette& custom, Framework& fw) {
     std::array<int32_t, kColourComponents> step{};
     for (int k = kColourComponents - 1; k >= 0; --k)
         step[size_t(k)] = nextRandom(fw) % 16;  // blue, green, red
-    std::array<int32_t, kColourComponents> x{};
-    for (int32_t& v : x)
-        v = nextRandom(fw) & 255;
-    for (int e = 0; e < kPaletteEntryCount; ++e) {
-        if (!eligible(ed, e))
-            continue;
-        for (int k = 0; k < kColourComponents; ++k) {
-            const int32_t next = x[size_t(k)] + step[size_t(k)];
-            if (next >= 0 && next <= 255)
-                x[size_t(k)] = next;
-            else
-                step[size_t(k)] = -step[size_t(k)];
-        }
-        writeUnmasked(ed, custom[size_t(e)], x);
-    }
+    walkEntries(ed, custom, step, randomColour(fw), [](int32_t d) { return -d; });
 }
 
 // Variant 1: a walk that draws a new step, pointing back, where a component would leave 0..255.
@@ -104,24 +119,10 @@ void bouncingWalk(CustomPaletteEditor& ed, CustomPalette& custom, Framework& fw)
     std::array<int32_t, kColourComponents> step{};
     for (int32_t& d : step)
         d = nextRandom(fw) % kStepLimit;
-    std::array<int32_t, kColourComponents> x{};
-    for (int32_t& v : x)
-        v = nextRandom(fw) & 255;
-    for (int e = 0; e < kPaletteEntryCount; ++e) {
-        if (!eligible(ed, e))
-            continue;
-        for (int k = 0; k < kColourComponents; ++k) {
-            int32_t& d = step[size_t(k)];
-            const int32_t next = x[size_t(k)] + d;
-            if (next >= 0 && next <= 255) {
-                x[size_t(k)] = next;
-            } else {
-                const int32_t fresh = nextRandom(fw) % kStepLimit;
-                d = d > 0 ? -fresh : fresh;
-            }
-        }
-        writeUnmasked(ed, custom[size_t(e)], x);
-    }
+    walkEntries(ed, custom, step, randomColour(fw), [&fw](int32_t d) {
+        const int32_t fresh = nextRandom(fw) % kStepLimit;
+        return d > 0 ? -fresh : fresh;
+    });
 }
 
 // Variant 2: a bouncing walk, a few entries raised towards white, the rest darkened, cut to
