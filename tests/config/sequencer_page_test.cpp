@@ -92,6 +92,14 @@ struct SequencerPageTest : EditorFixture {
     }
     void pickRow(int i) { rows()->setCurrentItem(rows()->topLevelItem(i)); }
     void click(int id) { QTest::mouseClick(seq<QPushButton>(id), Qt::LeftButton); }
+    // The saved displays a sequence may play: all but the Random display of the first start.
+    QStringList playable() {
+        QStringList names;
+        for (const std::string& name : listDisplayNames(cs.store))
+            if (name != kRandomDisplayName)
+                names << QString::fromStdString(name);
+        return names;
+    }
     std::vector<std::string> rowTexts() {
         std::vector<std::string> out;
         for (int i = 0; i < rows()->topLevelItemCount(); ++i) {
@@ -118,8 +126,8 @@ TEST_F(SequencerPageTest, SequenceBuiltOnThePagePlaysInTheSaverInItsOrder) {
     QStringList offered;
     for (int i = 0; i < available()->count(); ++i)
         offered << available()->item(i)->text();
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("[D] Bezier"), QStringLiteral("[D] Pattern"),
-                                    QStringLiteral("[D] Vortex")}));
+    EXPECT_EQ(offered, playable());
+    ASSERT_TRUE(offered.contains(QStringLiteral("[D] Vortex")));
     EXPECT_FALSE(seq<QPushButton>(1020)->isEnabled());
 
     pickAvailable("[D] Vortex");
@@ -183,20 +191,26 @@ TEST_F(SequencerPageTest, SequenceBuiltOnThePagePlaysInTheSaverInItsOrder) {
 
 TEST_F(SequencerPageTest, RemovingRowsAndAnEmptyListLeaveTheSequenceAsItWas) {
     sequencerDisplay();
+    const QStringList names = playable();
+    ASSERT_GE(names.size(), 3);
     click(3);  // All -->
-    ASSERT_EQ(rows()->topLevelItemCount(), 3);
+    ASSERT_EQ(rows()->topLevelItemCount(), names.size());
     pickRow(1);
     click(1021);
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[D] Bezier|16|Y", "[D] Vortex|16|Y"}));
-    ASSERT_EQ(cs.store.display.sequenceItems.size(), 2u);
+    std::vector<std::string> kept;
+    for (int i = 0; i < names.size(); ++i)
+        if (i != 1)
+            kept.push_back(names[i].toStdString() + "|16|Y");
+    EXPECT_EQ(rowTexts(), kept);
+    ASSERT_EQ(cs.store.display.sequenceItems.size(), kept.size());
     click(4);  // <-- All
     EXPECT_EQ(rows()->topLevelItemCount(), 0);
-    EXPECT_EQ(cs.store.display.sequenceItems.size(), 2u) << "the previous sequence stays";
+    EXPECT_EQ(cs.store.display.sequenceItems.size(), kept.size()) << "the previous sequence stays";
 
     // Leaving the Sequencer's page and coming back shows the sequence in force.
     choose(QStringLiteral("Palette"));
     choose(QStringLiteral("Sequencer"));
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[D] Bezier|16|Y", "[D] Vortex|16|Y"}));
+    EXPECT_EQ(rowTexts(), kept);
 }
 
 }  // namespace
