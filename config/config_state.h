@@ -88,6 +88,8 @@ struct ConfigState {
     ProcessHandle quickPreview;
     PreviewWindow* previewWindow = nullptr;
     QPointer<QWidget> helpWindow;
+    // Set once this run has brought the installed help pages up to date.
+    bool helpPagesChecked = false;
     // The folder the image-open dialog was last left in.
     QString imageFolder;
 

@@ -77,14 +77,17 @@ bool installHelpPages(const std::string& folder) {
         const std::string relative =
             resource.mid(int(std::char_traits<char>::length(kHelpResourceRoot))).toStdString();
         const std::string target = folder + relative;
-        if (fileExists(target))
-            continue;
         QFile page(resource);
         if (!page.open(QIODevice::ReadOnly)) {
             complete = false;
             continue;
         }
         const QByteArray bytes = page.readAll();
+        // A page left by an older version is replaced, so help always describes this program.
+        std::string installed;
+        if (readFile(target, installed) &&
+            installed == std::string_view(bytes.constData(), size_t(bytes.size())))
+            continue;
         const size_t slash = target.find_last_of('/');
         makeFolders(target.substr(0, slash));
         if (!writeFileAtomic(target, std::string_view(bytes.constData(), size_t(bytes.size()))))
@@ -97,8 +100,10 @@ void showHelp(ConfigState& cs, QWidget* parent, uint32_t topic) {
     const std::string folder = helpFolder();
     const std::string page = folder + helpTopicPath(topic);
     // Our own pages stand for the compiled help file (see docs/DEVIATIONS.md, "Help").
-    if (!fileExists(page))
+    if (!cs.helpPagesChecked) {
         installHelpPages(folder);
+        cs.helpPagesChecked = true;
+    }
     if (!fileExists(page)) {
         const QString text =
             QStringLiteral(

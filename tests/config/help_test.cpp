@@ -47,6 +47,21 @@ TEST(Help, EveryTopicPageIsInstalledAndItsLinksLeadToInstalledPages) {
     delete helpWindow(env.cs);
 }
 
+TEST(Help, APageLeftByAnOlderVersionIsReplaced) {
+    ConfigEnv env;
+    const std::string folder = helpFolder();
+    ASSERT_TRUE(installHelpPages(folder));
+    const std::string page = folder + helpTopicPath(0x201);
+    std::string current;
+    ASSERT_TRUE(readFile(page, current));
+    ASSERT_TRUE(writeFileAtomic(page, "<html>comes with a later version</html>"));
+    showHelp(env.cs, nullptr, 0x201);
+    std::string shown;
+    ASSERT_TRUE(readFile(page, shown));
+    EXPECT_EQ(shown, current);
+    delete helpWindow(env.cs);
+}
+
 TEST(Help, MissingPagesThatCannotBeInstalledAsk) {
     ConfigEnv env;
     // A file where the help folder should be: nothing can be installed there.
