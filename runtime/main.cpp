@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "config/config_program.h"
 #include "framework/program_version.h"
 #include "platform/processor_speed.h"
 #include "platform/registry.h"
@@ -19,6 +18,7 @@
 #include "runtime/headless_render.h"
 #include "runtime/kind_listing.h"
 #include "runtime/saver_proc.h"
+#include "runtime/settings_library.h"
 #include "runtime/saver_runtime.h"
 
 namespace {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vivix: %s\n\n%s", cl.error.c_str(), usageText().c_str());
             return 2;
         case CommandMode::Configure:
-            return runConfiguration(argc, argv, cl.windowId);
+            return runSettingsLibrary(argc, argv, cl.windowId);
         case CommandMode::ChangePassword:
             // The saver never asks for a password here; locking stays with the desktop's locker.
             return 0;

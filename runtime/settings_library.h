@@ -1,0 +1,18 @@
+// Opening the settings, which live in a library of their own so that the saver never maps Qt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vivix {
+
+// Where the settings library is looked for: beside the executable (a build folder), then in
+// ../lib/vivix from it (an installed program).
+std::vector<std::string> settingsLibraryCandidates(const std::string& executablePath);
+
+// Loads the settings library and runs the settings in it; the process's exit code, or 1 with a
+// line on stderr when no library could be loaded. Main thread.
+int runSettingsLibrary(int argc, char** argv, uint64_t parentWindow);
+
+}  // namespace vivix
