@@ -1,6 +1,7 @@
 #include "config/slot_row.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -35,6 +36,29 @@ QLineEdit* makeBox(QWidget& page, int id) {
     return box;
 }
 
+// Our fonts run wider than the ones the page's layout was measured in: a name that does not fit
+// its column is set smaller, never cut (right-aligned, it would lose its start), and keeps its
+// whole text as a tool tip.
+void fitLabelText(QLabel* label) {
+    const QString text = label->text();
+    const int room = label->width();
+    QFont font = label->font();
+    const bool points = font.pointSizeF() > 0;
+    double size = points ? font.pointSizeF() : font.pixelSize();
+    const double smallest = points ? 6.0 : 8.0;
+    while (QFontMetrics(font).horizontalAdvance(text) > room && size > smallest) {
+        size -= points ? 0.5 : 1.0;
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(int(size));
+    }
+    if (font != label->font()) {
+        label->setFont(font);
+        label->setToolTip(text);
+    }
+}
+
 }  // namespace
 
 SlotRow makeSlotRow(QWidget& page, const SlotRowLayout& layout, int slot, int row,
@@ -43,6 +67,7 @@ SlotRow makeSlotRow(QWidget& page, const SlotRowLayout& layout, int slot, int ro
     r.label = makeControl<QLabel>(&page, kLabelBlock + slot, name);
     r.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(page, r.label, layout, layout.label, row);
+    fitLabelText(r.label);
     r.valueSlider = makeSlider(page, kValueSliderBlock + slot);
     place(page, r.valueSlider, layout, layout.valueSlider, row);
     r.lowSlider = makeSlider(page, kLowSliderBlock + slot);

@@ -1,6 +1,7 @@
 // The module settings page, generated from what a kind declares: Bezier's rows, paging, typed
 // values, sources, sense and Reset.
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,26 @@ TEST_F(ModulePageFixture, OneRowPerDeclaredControlAndNoOther) {
     EXPECT_EQ(control<QPushButton>(1087)->text().toStdString(), "Reset Bezier Controls");
     EXPECT_EQ(control<QWidget>(1038)->property("title").toString().toStdString(),
               " Current settings for the Bezier module: ");
+}
+
+// The longest names (Random's "Maximum at once") were cut at their start by a right-aligned
+// column too narrow for this platform's font.
+TEST_F(ModulePageFixture, EveryKindsControlNamesFitTheirColumn) {
+    for (int kind = 0; kind < kModuleKindCount; ++kind) {
+        ModuleInstance* m = kind == kModuleSequencer ? nullptr : addModuleInstance(cs.fw, kind);
+        if (m == nullptr)
+            continue;  // not built in, or edited on the Sequencer page
+        std::unique_ptr<ModulePage> p(createModulePage(cs, &editor, *m));
+        ASSERT_NE(p, nullptr) << kind;
+        for (int slot = 0; slot < kControlSlotCount; ++slot) {
+            if (!m->declared[slot])
+                continue;
+            QLabel* label = pageControl<QLabel>(p.get(), kLabelBlock + slot);
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+                << m->controlName[slot];
+        }
+    }
 }
 
 TEST_F(ModulePageFixture, PagesOfTenRowsTurnWithTheSpinner) {
