@@ -45,6 +45,13 @@ struct ProblemHook {
     void* context = nullptr;
 };
 
+// Pauses a module that works through many visible steps inside one drawing call (see
+// Framework::pauseHook).
+struct PauseHook {
+    void (*pause)(void* context, uint32_t ms) = nullptr;
+    void* context = nullptr;
+};
+
 struct Framework {
     // The program's pseudo-random generator (see framework/random.h). Shared by the drawing and
     // the palette thread without a lock; each load and store is whole.
@@ -88,6 +95,15 @@ struct Framework {
     // "Could not allocate buffers" and draws nothing): `from` names the instance or kind. The
     // saver prints it on stderr; without a hook it is dropped. Drawing thread.
     ProblemHook problemHook;
+
+    // How a module pauses between the steps of one long drawing call so that they are seen (a
+    // wipe): the saver sleeps on its clock and lets the presenter take the picture meanwhile.
+    // Without a hook a pause takes no time. Drawing thread.
+    PauseHook pauseHook;
+
+    // The tick of the next wipe, one for every Wipe instance of this record: whichever
+    // initialises last sets it for all (modules/vector/wipe.cpp). Drawing thread.
+    uint32_t wipeRestartTick = 0;
 
     // Releases a plug-in library an instance owns (set by the plug-in binding; null: none).
     void (*releasePluginLibrary)(void* library) = nullptr;

@@ -29,6 +29,17 @@ uint32_t now(const ModuleInstance& m) {
     return m.framework != nullptr ? now(*m.framework) : 0;
 }
 
+bool pauseDrawing(ModuleInstance& m, uint32_t ms) {
+    if (m.framework == nullptr) {
+        return false;
+    }
+    const PauseHook& hook = m.framework->pauseHook;
+    if (ms != 0 && hook.pause != nullptr) {
+        hook.pause(hook.context, ms);
+    }
+    return m.framework->running.load();
+}
+
 void reportProblem(ModuleInstance& m, const char* text) {
     if (m.framework != nullptr) {
         reportProblem(*m.framework, m.name, text);

@@ -155,6 +155,11 @@ State* runState(ModuleInstance& m) {
 uint32_t now(const Framework& fw);
 uint32_t now(const ModuleInstance& m);
 
+// Pauses `ms` between two visible steps of one long drawing call through the framework's pause
+// hook (nothing for 0 ms or without a hook), then tells whether the saver still runs: false asks
+// the caller to stop its steps. Drawing thread.
+bool pauseDrawing(ModuleInstance& m, uint32_t ms);
+
 // Passes a problem the instance works around to the framework's problem hook, naming the
 // instance ("Pattern: Could not allocate buffers"). Drawing thread.
 void reportProblem(ModuleInstance& m, const char* text);

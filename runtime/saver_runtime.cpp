@@ -6,6 +6,7 @@
 #include "framework/module_lists.h"
 #include "modules/builtin_kinds.h"
 #include "palette/palette_engine.h"
+#include "platform/surface/front_buffer.h"
 #include "sequencing/sequencing_kinds.h"
 #include "store/settings_key.h"
 
@@ -22,6 +23,12 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
     rt.fw.problemHook.report = [](void*, const char* from, const char* text) {
         std::fprintf(stderr, "vivix: %s: %s\n", from, text);
     };
+    // A module's pause inside one long drawing call (a wipe) shows its steps as they are drawn.
+    rt.fw.pauseHook = {[](void* context, uint32_t ms) {
+                           auto& r = *static_cast<SaverRuntime*>(context);
+                           sleepPublishing(r.clock, ms, r.surface, r.front);
+                       },
+                       &rt};
     registerBuiltinKinds(rt.fw);
     registerSequencingKinds(rt.fw, &rt.store);
     rt.store.registry = options.registry;
