@@ -16,6 +16,9 @@ namespace vivix {
     X(kModuleVortex, kVortexEntries) \
     X(kModuleWhip, kWhipEntries) \
     X(kModuleWander, kWanderEntries) \
+    X(kModuleLine, kLineEntries) \
+    X(kModulePolygon, kPolygonEntries) \
+    X(kModuleWipe, kWipeEntries) \
     /* end of the table */
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "sequencing/sequencing_kinds.h"
 
+#include "modules/vector/wipe.h"
 #include "sequencing/random_play.h"
 
 namespace vivix {
@@ -14,6 +15,7 @@ void registerSequencingKinds(Framework& fw, Store* store) {
     });
     play->framework = &fw;
     play->store = store;
+    play->resetWipeRestartTick = resetWipeRestartTick;
     fw.randomPlay = std::move(play);
 }
 

@@ -140,13 +140,15 @@ struct KindRun : test::ModuleEnv {
     }
 };
 
-// The built-in kinds of the module table that declare the tiling controls.
+// The built-in kinds of the module table that declare the tiling controls. Wipe paints nothing
+// but black and ends every wipe by filling the whole surface black, so none of these pictures can
+// show its tiles; tests/modules/vector/wipe_test.cpp looks at them halfway through a wipe.
 std::vector<int32_t> tilingKinds() {
     std::vector<int32_t> kinds;
     for (int32_t kind = 0; kind < kModuleKindCount; ++kind) {
         Framework fw;
         registerBuiltinKinds(fw);
-        if (!isBuiltinKindAvailable(fw, kind))
+        if (!isBuiltinKindAvailable(fw, kind) || kind == kModuleWipe)
             continue;
         KindRun run(kind);
         if (run.has("X Tiling") && run.has("Y Tiling") && run.has("Tile Type"))

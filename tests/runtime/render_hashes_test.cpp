@@ -43,6 +43,7 @@ struct RenderCase {
     std::vector<Setting> settings;
     uint32_t frames;
     uint64_t hash;
+    int32_t beneath = -1;  // a kind whose instance, as declared, plays with the case's own
 };
 
 constexpr int32_t kWidth = 96;
@@ -68,6 +69,8 @@ bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string&
         displayName = kRandomDisplayName;
         return true;
     }
+    if (c.beneath >= 0 && addModuleInstance(maker.fw, c.beneath) == nullptr)
+        return false;
     ModuleInstance* m = addModuleInstance(maker.fw, c.kind);
     if (m == nullptr)
         return false;
@@ -294,7 +297,78 @@ const RenderCase kCases[] = {
       {"Diameter", 30, kSourceOscSlow, 10, 60}},
      40,
      0xbd20759da6b01d9e},
-    {"Random over the default displays", -1, {}, 2500, 0x4fec8e7d68d7cfe6},
+    {"Line plain", kModuleLine, {}, 60, 0xd84fbd2d5c41ffa3},
+    {"Line strips type 1 with a trail",
+     kModuleLine,
+     {{"Colors", 12}, {"Type", 1}, {"Offset", 5}, {"Trail Length", 4}, {"Symmetry", 2}},
+     60,
+     0xcd91382175f33eca},
+    {"Line 2x2 type 4 symmetry 5 sweep 200",
+     kModuleLine,
+     {{"X Tiling", 2},
+      {"Y Tiling", 2},
+      {"Tile Type", 4},
+      {"Symmetry", 5},
+      {"Sweep", 200},
+      {"Trail Length", 3},
+      {"Delta X1", 9},
+      {"Delta Y2", 2}},
+     60,
+     0xb05ce062609b6caf},
+    {"Line live tiling, symmetry and step",
+     kModuleLine,
+     {{"X Tiling", 1, kSourceOscFast, 1, 3},
+      {"Symmetry", 3, kSourceOscillate, 1, 6},
+      {"Delta X1", 5, kSourceOscSlow, 2, 30}},
+     60,
+     0x4f9c47eecefb5387},
+    {"Polygon plain", kModulePolygon, {}, 60, 0x3f44852b3af711dc},
+    {"Polygon outlined 5 vertices 3x2 type 1",
+     kModulePolygon,
+     {{"Vertices", 5},
+      {"Outline", 1},
+      {"X Tiling", 3},
+      {"Y Tiling", 2},
+      {"Tile Type", 1},
+      {"Speed", 6}},
+     60,
+     0xd1ac20b4f56de1c5},
+    {"Polygon 2 vertices 2x2 type 5 sweep 90",
+     kModulePolygon,
+     {{"Vertices", 2},
+      {"X Tiling", 2},
+      {"Y Tiling", 2},
+      {"Tile Type", 5},
+      {"Symmetry", 7},
+      {"Sweep", 90}},
+     60,
+     0x8a821dd54e3016fa},
+    {"Polygon live speed, tiling and symmetry",
+     kModulePolygon,
+     {{"Speed", 4, kSourceOscillate, 2, 40},
+      {"X Tiling", 1, kSourceOscFast, 1, 3},
+      {"Symmetry", 5, kSourceOscSlow, 1, 12}},
+     60,
+     0xafb99c1ae44cdd9e},
+    {"Wipe diagonal 2x3 type 1 over Polygon",
+     kModuleWipe,
+     {{"Type", 2},
+      {"X Step", 3},
+      {"Y Step", 5},
+      {"X Tiling", 2},
+      {"Y Tiling", 3},
+      {"Tile Type", 1},
+      {"Duration", 1}},
+     150,
+     0x2710c5a1ac64419b,
+     kModulePolygon},
+    {"Wipe random blocks over Line",
+     kModuleWipe,
+     {{"Type", 3}, {"X Tiling", 1}, {"Y Tiling", 1}, {"Duration", 1}},
+     140,
+     0x44ceec093e203afc,
+     kModuleLine},
+    {"Random over the default displays", -1, {}, 2500, 0x1e3045550512472b},
 };
 
 TEST(RenderHashes, EveryKindRendersAsRecorded) {
