@@ -106,7 +106,8 @@ void initialise(ModuleInstance& m, LineState& s) {
         s.eraserCorners[i] = s.corners[i];
         s.eraserVelocities[i] = s.velocities[i];
     }
-    // A trail below 3 frames (a damaged Trail Length) starts its history at slot 0.
+    // A Trail Length driven below 1 starts the history at its first slot (docs/DEVIATIONS.md,
+    // "Counts of the filled kinds").
     s.writeIndex = s.readIndex =
         s.trailLength >= 0 && s.trailLength < kLineHistorySize ? s.trailLength : 0;
     s.colourIndex = 0;
@@ -257,6 +258,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         ++s->framesDrawn;
     s->writeIndex = (s->writeIndex + 1) % kLineHistorySize;
 
+    // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
     if (int32_t(now(*m) - s->restartTick) > 0) {
         eraseTrail(*m, *s);
         initialise(*m, *s);

@@ -49,6 +49,7 @@ void initialise(ModuleInstance& m, PolygonState& s) {
     startControlValues(m);
     Framework& fw = *m.framework;
     const int32_t* v = m.value;
+    // Kept to the 20 vertices of the record (docs/DEVIATIONS.md, "Counts of the filled kinds").
     s.vertexCount = std::clamp(v[kSlotVertices], 2, kPolygonMaxVertices);
     s.speed = std::min(v[kSlotSpeed], kStartSpeedLimit);
     s.outline = v[kSlotOutline];
@@ -158,6 +159,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     }
 
     moveVertices(*m, *s);
+    // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
     if (int32_t(now(*m) - s->restartTick) > 0)
         initialise(*m, *s);  // the vertices scatter again; the picture stays
     return 0;

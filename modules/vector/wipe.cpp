@@ -37,7 +37,8 @@ void initialise(ModuleInstance& m, WipeState& s) {
     startControlValues(m);
     const int32_t* v = m.value;
     s.wipeType = v[kSlotType];
-    // A step below 1 (a damaged display) would never get across the area: it counts as 1.
+    // A step below 1 would never get across the area: it counts as 1 (docs/DEVIATIONS.md,
+    // "Counts of the filled kinds").
     s.xStep = std::max(v[kSlotXStep], 1);
     s.yStep = std::max(v[kSlotYStep], 1);
     s.speed = v[kSlotSpeed];
@@ -203,7 +204,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     WipeState* s = runState<WipeState>(*m);
     if (!s || !inDrawWindow(*m))
         return kFrameDone;
-    // Compared across the wrap of the tick count.
+    // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
     if (int32_t(now(*m) - m->framework->wipeRestartTick) < 0)
         return 0;
     runWipe(*m, *s);
@@ -213,6 +214,8 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 
 }  // namespace
 
+// Now, rather than 0: the wrap-aware comparison reads it as due (docs/DEVIATIONS.md, "Line,
+// Polygon and Wipe timing").
 void resetWipeRestartTick(Framework& fw) {
     fw.wipeRestartTick = now(fw);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "modules/vector/wipe.h"
 #include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
 #include "sequencing_fixture.h"
@@ -351,6 +352,27 @@ TEST_F(RandomPlayTest, TimedChoiceRunsTheWipesOverTheChange) {
     EXPECT_EQ(wipeResets, 1);
     EXPECT_EQ(wipeFrames, 1) << "the loaded display's Wipe runs once over the change";
     EXPECT_EQ(play().choices, 2);
+}
+
+// With the real Wipe module the hand-off makes a Wipe that is far from its own time wipe over the
+// change (neither the Random display nor the loaded one clears the screen here).
+TEST_F(RandomPlayTest, TimedChoiceWipesWithTheWipeModule) {
+    registerBuiltinKind(fw, kModuleWipe, kWipeEntries);
+    freeAllModuleLists(fw);
+    addModuleInstance(fw, kModuleBezier);
+    addModuleInstance(fw, kModuleWipe)->value[kDurationSlot] = 1000;
+    store.display.clearFirst = 0;
+    ASSERT_TRUE(saveDisplay(store, "Alpha"));
+    useRandomDisplay({{kSlotMode, kRandomSaved}, {kSlotClearScreen, 0}});
+    startDrawing();
+    ASSERT_NE(fw.moduleLists[kModuleWipe], nullptr);
+    std::fill(surface.pixels.begin(), surface.pixels.end(), uint8_t(77));
+    advanceClock(clock, 5000);
+    frame();
+    EXPECT_EQ(surface.pixels[0], 77);
+    nextChoice();
+    EXPECT_TRUE(std::all_of(surface.pixels.begin(), surface.pixels.end(),
+                            [](uint8_t p) { return p == kBlackSlot; }));
 }
 
 TEST_F(RandomPlayTest, NamesSortByLocaleWithoutCase) {
