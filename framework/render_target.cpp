@@ -58,8 +58,11 @@ int32_t placeInTile(int32_t v, int32_t index, int32_t size, bool mirrored) {
 }
 
 IntPoint rotateAbout(IntPoint p, IntPoint centre, float angle) {
-    const IntPoint r = rotatePoint({p.x - centre.x, p.y - centre.y}, angle);
-    return {r.x + centre.x, r.y + centre.y};
+    // Saturated: a projected point can sit at the edge of the 32-bit range.
+    const IntPoint r = rotatePoint(
+        {saturateToInt32(int64_t(p.x) - centre.x), saturateToInt32(int64_t(p.y) - centre.y)},
+        angle);
+    return {saturateToInt32(int64_t(r.x) + centre.x), saturateToInt32(int64_t(r.y) + centre.y)};
 }
 
 IntPoint symmetryCentre(int32_t xCenter, int32_t yCenter, int32_t width, int32_t height) {

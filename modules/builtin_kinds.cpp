@@ -19,6 +19,7 @@ namespace vivix {
     X(kModuleLine, kLineEntries) \
     X(kModulePolygon, kPolygonEntries) \
     X(kModuleWipe, kWipeEntries) \
+    X(kModuleSquiggle, kSquiggleEntries) \
     /* end of the table */
 // clang-format on
 

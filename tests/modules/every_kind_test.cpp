@@ -126,6 +126,11 @@ struct KindRun : test::ModuleEnv {
         set("Speed", 1);
         set("Stars", 99);
         set("Trail Length", 100);
+        // A turning wire frame (Squiggle) paints each frame one pixel beside the one before,
+        // each in its own colour: turned slowly, its frames cover each other.
+        set("Rotate X", 1);
+        set("Rotate Y", 1);
+        set("Rotate Z", 1);
     }
     Tile compared(const Tile& t) const { return unclipped() ? inset(t, kSpill) : t; }
     static constexpr int32_t kSpill = 6;
