@@ -20,6 +20,7 @@ namespace vivix {
     X(kModulePolygon, kPolygonEntries) \
     X(kModuleWipe, kWipeEntries) \
     X(kModuleSquiggle, kSquiggleEntries) \
+    X(kModuleCube, kCubeEntries) \
     /* end of the table */
 // clang-format on
 
