@@ -21,6 +21,7 @@ namespace vivix {
     X(kModuleWipe, kWipeEntries) \
     X(kModuleSquiggle, kSquiggleEntries) \
     X(kModuleCube, kCubeEntries) \
+    X(kModuleFlow, kFlowEntries) \
     /* end of the table */
 // clang-format on
 

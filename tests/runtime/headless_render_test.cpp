@@ -97,7 +97,7 @@ TEST(HeadlessRender, ArgumentsAreChecked) {
 TEST(HeadlessRender, EveryKindTwiceGivesTheSameFileByteForByte) {
     TempFolder dir;
     for (const char* kind :
-         {"Bezier", "Star", "Whip", "Wander", "Line", "Polygon", "Squiggle", "Cube"}) {
+         {"Bezier", "Star", "Whip", "Wander", "Line", "Polygon", "Squiggle", "Cube", "Flow"}) {
         for (const char* ext : {".bmp", ".png"}) {
             SCOPED_TRACE(testing::Message() << kind << ext);
             const std::string a = dir.path + "/" + kind + "a" + ext;
@@ -113,8 +113,9 @@ TEST(HeadlessRender, EveryKindTwiceGivesTheSameFileByteForByte) {
             ASSERT_GT(bytesA.size(), std::string(ext) == ".bmp" ? 200u * 150u : 100u);
             EXPECT_TRUE(bytesA == readAll(b)) << "the two renders differ";
         }
-        // Another seed gives another picture (Line takes no random number: it draws the same).
-        if (std::string(kind) == "Line")
+        // Another seed gives another picture (Line and Flow take no random number with their
+        // default controls: they draw the same).
+        if (std::string(kind) == "Line" || std::string(kind) == "Flow")
             continue;
         std::string out;
         const std::string c = dir.path + "/" + kind + "c.bmp";
