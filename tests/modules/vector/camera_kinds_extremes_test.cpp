@@ -2,8 +2,8 @@
 // sound level beyond the peer's scale drives it, the non-animatable ones too (a damaged display
 // can drive them): nothing they compute becomes an undefined conversion, a division by zero or a
 // write out of bounds (the sanitizer build checks each). Controls that multiply the work (tiles,
-// copies, pen widths) go only a little past their ranges, below 1 included: driven to billions
-// they would merely take that long.
+// copies, pen widths, cubes) go only a little past their ranges, below 1 included: driven to
+// billions they would merely take that long.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +16,8 @@ namespace {
 
 bool multipliesWork(const ModuleInstance& m, int slot) {
     const char* name = m.controlName[slot];
-    for (const char* n : {"X Tiling", "Y Tiling", "Symmetry", "Width", "Thickness"})
+    for (const char* n : {"X Tiling", "Y Tiling", "Symmetry", "Width", "Thickness", "X Cubes",
+                          "Y Cubes", "Z Cubes"})
         if (std::strcmp(name, n) == 0)
             return true;
     return false;
