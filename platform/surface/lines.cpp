@@ -90,8 +90,12 @@ static void limitLinear(int64_t start, int step, int64_t lo, int64_t hi, int64_t
     }
 }
 
-void paintLine(const SpanPainter& p, const Box64& box, int64_t x1, int64_t y1, int64_t x2,
+void paintLine(const SpanPainter& p, const Box64& clipBox, int64_t x1, int64_t y1, int64_t x2,
                int64_t y2) {
+    // With a one-rectangle clip the steps are limited to the rectangle (cut to the surface), so
+    // that a solid pen can write each pixel straight away.
+    const bool direct = p.clipIsRect && p.solid;
+    const Box64 box = direct ? Box64{p.rectLeft, p.rectTop, p.rectRight, p.rectBottom} : clipBox;
     if (paintsNothing(p) || box.left >= box.right || box.top >= box.bottom)
         return;
     LineSteps s = lineSteps(x1, y1, x2, y2);
@@ -116,6 +120,14 @@ void paintLine(const SpanPainter& p, const Box64& box, int64_t x1, int64_t y1, i
     const bool wholeMinor = mLo <= 0 && s.minor < mHi;
     int64_t a = wholeMinor ? k0 : firstWithMinor(s, k0, k1, mLo);
     int64_t b = wholeMinor ? k1 : firstWithMinor(s, a, k1, mHi);
+    if (direct) {
+        uint8_t* pixels = p.pixels;
+        const size_t width = size_t(p.width);
+        const uint8_t slot = p.mix.flip;
+        walkSteps(s, a, b,
+                  [&](int64_t x, int64_t y) { pixels[size_t(y) * width + size_t(x)] = slot; });
+        return;
+    }
     // Pixels of one row come one after another; paint them as one span.
     bool haveRun = false;
     int64_t runY = 0, runX0 = 0, runX1 = 0;
