@@ -9,6 +9,7 @@
 #include "config/preview_window.h"
 #include "modules/builtin_kinds.h"
 #include "sequencing/sequencing_kinds.h"
+#include "store/plugin_folder.h"
 #include "store/saved_displays.h"
 #include "store/saver_settings.h"
 #include "store/settings_key.h"
@@ -60,6 +61,28 @@ int sortedPosition(int count, const QString& text, ItemText itemText) {
     return i;
 }
 
+// The configuration program's plug-in binding: a library without a required entry point is
+// named to the user.
+bool configBindsPlugIn(Store& store, ModuleInstance& instance) {
+    const PlugInBinding binding = bindPlugInInFolder(store, instance);
+    if (binding.missingExport != nullptr) {
+        auto& cs = *static_cast<ConfigState*>(store.hooks.pluginContext);
+        const QString text = QStringLiteral(
+                                 "This plug-in module does not export a required entry point.\n\n"
+                                 "Please inform the developer of this plug-in module that the'%1' "
+                                 "entry point has not been properly exported.")
+                                 .arg(QString::fromLatin1(binding.missingExport));
+        const QString caption = QStringLiteral("Invalid Plug-In Module");
+        if (cs.hooks.showMessage != nullptr) {
+            cs.hooks.showMessage(cs.hooks.context, text, caption, QMessageBox::Critical);
+        } else {
+            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+            box.exec();
+        }
+    }
+    return binding.bound;
+}
+
 }  // namespace
 
 void initConfigState(ConfigState& cs) {
@@ -70,6 +93,8 @@ void initConfigState(ConfigState& cs) {
     registerSequencingKinds(cs.fw, &cs.store);
     cs.store.registry = cs.haveRegistry ? &cs.registry : nullptr;
     cs.store.framework = &cs.fw;
+    cs.store.hooks.loadPluginLibrary = configBindsPlugIn;
+    cs.store.hooks.pluginContext = &cs;
     cs.displayDialogs.context = &cs;
     cs.displayDialogs.askYesNo = storeAsksYesNo;
     cs.displayDialogs.isInDisplayList = storeListHas;

@@ -45,6 +45,9 @@ struct ConfigHooks {
     // The file dialogs: the chosen paths, empty when cancelled. Null: Qt's file dialogs.
     QStringList (*chooseOpenFiles)(void* context, const FileDialogRequest& request) = nullptr;
     QString (*chooseSaveFile)(void* context, const FileDialogRequest& request) = nullptr;
+    // A message box with an OK button and no owner. Null: Qt's message box.
+    void (*showMessage)(void* context, const QString& text, const QString& caption,
+                        QMessageBox::Icon icon) = nullptr;
 };
 
 struct ConfigState {

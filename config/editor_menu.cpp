@@ -78,7 +78,7 @@ void addPlugIn(DisplayEditor& ed, size_t index) {
     }
     std::snprintf(m->pluginPath, sizeof m->pluginPath, "%s", files[index].c_str());
     if (ed.cs.store.hooks.loadPluginLibrary != nullptr)
-        ed.cs.store.hooks.loadPluginLibrary(fw, *m);
+        ed.cs.store.hooks.loadPluginLibrary(ed.cs.store, *m);
     appendModuleItem(ed, kModulePlugIn, m->name);
     markDisplayModified(ed.cs, true);
 }

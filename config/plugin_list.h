@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-namespace vivix {
+#include "store/plugin_folder.h"  // plugInFolder
 
-struct Store;
+namespace vivix {
 
 // At most this many plug-ins are offered.
 inline constexpr size_t kMaxListedPlugIns = 30;
-
-// The folder named by "PlugInDir", or $XDG_DATA_HOME/vivix/PlugIns when the value is missing or
-// empty. Dialog thread.
-std::string plugInFolder(Store& store);
 
 // The file names of the plug-in libraries in `folder` ("*.so" and "*.DLL", without case), in the
 // order the folder search gives them (sorted without case), at most 30. Any thread.

@@ -8,6 +8,7 @@
 #include "palette/palette_engine.h"
 #include "platform/surface/front_buffer.h"
 #include "sequencing/sequencing_kinds.h"
+#include "store/plugin_folder.h"
 #include "store/settings_key.h"
 
 namespace vivix {
@@ -36,6 +37,8 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
     // An empty sequence beeps on load through the saver's own beeper.
     rt.store.hooks.beep = [](void* context) { ackBeep(*static_cast<SaverRuntime*>(context)); };
     rt.store.hooks.beepContext = &rt;
+    // PlugIn instances bind to the libraries of the plug-in folder.
+    rt.store.hooks.loadPluginLibrary = bindPlugInFromFolder;
     rt.block = &rt.ownBlock;
     rt.fw.soundBlock = rt.block;
     rt.ownBlock.blockSize = kSoundSyncBlockSize;

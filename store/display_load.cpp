@@ -54,7 +54,7 @@ void resetStorePalette(Store& store) {
 
 bool bindPluginLibrary(Store& store, ModuleInstance& instance) {
     Framework& fw = *store.framework;
-    if (store.hooks.loadPluginLibrary != nullptr && store.hooks.loadPluginLibrary(fw, instance)) {
+    if (store.hooks.loadPluginLibrary != nullptr && store.hooks.loadPluginLibrary(store, instance)) {
         return true;
     }
     // The original left the unbound instance in the list, where the frame loop would call its

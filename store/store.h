@@ -68,9 +68,11 @@ struct Display {
 
 // Hooks the rest of the program plugs into the store. Every one may stay null.
 struct StoreHooks {
-    // Binds the plug-in library named by instance.pluginPath (the plug-in binding). Null, or a
-    // false result, makes the display load fail with 0.
-    bool (*loadPluginLibrary)(Framework& fw, ModuleInstance& instance) = nullptr;
+    // Binds the plug-in library named by instance.pluginPath (the plug-in binding; the saver's is
+    // bindPlugInFromFolder, store/plugin_folder.h), given pluginContext. Null, or a false result,
+    // makes the display load fail with 0.
+    bool (*loadPluginLibrary)(Store& store, ModuleInstance& instance) = nullptr;
+    void* pluginContext = nullptr;
     // The processor speed in MHz from setup's speed test; null or 0: not measured (speed class 0).
     uint32_t (*processorMhz)() = nullptr;
     // A short beep (an empty sequence on load), given beepContext.

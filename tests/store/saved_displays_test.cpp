@@ -48,7 +48,7 @@ TEST_F(SavedDisplaysTest, APlugInLoadsThroughTheBindingHook) {
     const std::string folder = useFolder();
     writeFileAtomic(folder + "/Plug.VVX",
                     std::string("[Header]\nMagic=1\n[PlugIn]\nUsed=1\nPluginPath=fine.so\n"));
-    store.hooks.loadPluginLibrary = [](Framework&, ModuleInstance& m) {
+    store.hooks.loadPluginLibrary = [](Store&, ModuleInstance& m) {
         return std::string(m.pluginPath) == "fine.so";
     };
     EXPECT_EQ(1, loadDisplay(store, "Plug"));
