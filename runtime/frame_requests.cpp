@@ -4,6 +4,7 @@
 #include "runtime/display_link.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
+#include "sequencing/sequencing_kinds.h"
 
 namespace vivix {
 
@@ -91,6 +92,9 @@ void switchDisplay(SaverRuntime& rt, const std::string& name) {
     // again below so that drawing goes on with them.
     if (loadNamedDisplay(rt, name) && rt.store.display.clearFirst != 0)
         fillClientBlack(rt);
+    // A sequence is played by a Random instance, as at drawing start; the Sequencer marker
+    // itself draws nothing (see docs/DEVIATIONS.md, "Previews of a sequence").
+    convertSequencerDisplay(rt.fw);
     initAllInstances(rt);
 }
 
