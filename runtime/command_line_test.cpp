@@ -4,6 +4,7 @@
 
 #include "framework/module_lists.h"
 #include "platform/files.h"
+#include "platform/window/command_line.h"
 #include "runtime/saver_runtime.h"
 #include "store/legacy_display.h"
 #include "store/old_display_file.h"
@@ -20,13 +21,17 @@ bool isPlainFile(const std::string& path) {
 
 }  // namespace
 
+bool isPreviewMode(const std::vector<std::string>& args) {
+    return parseCommandLine(args).mode == CommandMode::Preview;
+}
+
 bool beginCommandLineTest(SaverRuntime& rt, const std::string& displayFile,
                           const std::string& extraWord) {
     Store& store = rt.store;
     if (store.registry == nullptr)
         return false;
-    // A path with a blank reaches us split in two words: the second one, when it names a file,
-    // stands for the display.
+    // The arguments arrive whole (a path with blanks is one); a further word that names a file
+    // stands for the display, as the fourth word of the command line did.
     const std::string file = isPlainFile(extraWord) ? extraWord : displayFile;
     if (!isPlainFile(file)) {
         // Said rather than passed over in silence: the user asked for a display (see

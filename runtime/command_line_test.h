@@ -2,10 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vivix {
 
 struct SaverRuntime;
+
+// Whether the command line (the arguments after the program name) asks for the preview inside a
+// parent window: its switch is "/P" or "/L" (any case, the window id apart or glued on). Only the
+// switch counts, never a word after it (see docs/DEVIATIONS.md, "Preview mode"). Any thread.
+bool isPreviewMode(const std::vector<std::string>& args);
 
 // Window creation: when the command line names a display file, plays it as a test run and
 // returns true (testRun). Window thread.

@@ -14,6 +14,7 @@
 #include "platform/window/saver_window.h"
 #include "platform/window/termination.h"
 #include "platform/worker_thread.h"
+#include "runtime/command_line_test.h"
 #include "runtime/draw_thread.h"
 #include "runtime/headless_render.h"
 #include "runtime/kind_listing.h"
@@ -26,7 +27,8 @@ namespace {
 using namespace vivix;
 
 // The saver proper: the saver window, its procedure and the drawing and palette threads.
-int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
+int runSaver(const CommandLine& cl, const std::vector<std::string>& args,
+             const FrameOptions& frameOptions) {
     Registry registry;
     const bool haveRegistry = openDefaultRegistry(registry) == kRegOk;
     if (!haveRegistry)
@@ -34,7 +36,7 @@ int runSaver(const CommandLine& cl, const FrameOptions& frameOptions) {
     auto rt = std::make_unique<SaverRuntime>();
     SaverOptions options;
     options.registry = haveRegistry ? &registry : nullptr;
-    options.previewMode = cl.mode == CommandMode::Preview;
+    options.previewMode = isPreviewMode(args);
     options.displayFile = cl.displayFile;
     options.extraWord = cl.extraWord;
     options.overlayScale = desktopScale();
@@ -130,5 +132,5 @@ int main(int argc, char** argv) {
             break;
     }
     installTerminationHandler();
-    exitProcess(runSaver(cl, options));
+    exitProcess(runSaver(cl, args, options));
 }
