@@ -6,7 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "config/display_editor.h"
 #include "config/plugin_list.h"
@@ -222,6 +224,48 @@ TEST_F(DisplayEditorTest, PlugInFolderLibrariesAreOfferedAndAddedAsPlugInInstanc
     // "PlugInDir" names another folder.
     writeSettingsString(cs.store, "PlugInDir", temp.path + "/elsewhere");
     EXPECT_EQ(plugInFolder(cs.store), temp.path + "/elsewhere");
+}
+
+struct ShownMessage {
+    QString text, caption;
+    QMessageBox::Icon icon;
+};
+std::vector<ShownMessage> shownMessages;
+
+TEST_F(DisplayEditorTest, APlugInWithoutARequiredEntryPointIsNamedInAMessage) {
+    const std::string folder = plugInFolder(cs.store);
+    makeFolders(folder);
+    const std::string built = std::string(VIVIX_BINARY_DIR) + "/test-plugins/";
+    std::filesystem::copy_file(built + "probe_no_close.so", folder + "/NoClose.so");
+    std::filesystem::copy_file(built + "probe.so", folder + "/Probe.so");
+    shownMessages.clear();
+    cs.hooks.showMessage = [](void*, const QString& text, const QString& caption,
+                              QMessageBox::Icon icon) {
+        shownMessages.push_back({text, caption, icon});
+    };
+
+    ASSERT_TRUE(runMenu(kFirstPlugInCommand));  // NoClose.so
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, QStringLiteral("Invalid Plug-In Module"));
+    EXPECT_EQ(shownMessages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shownMessages[0].text,
+              QStringLiteral("This plug-in module does not export a required entry point.\n\n"
+                             "Please inform the developer of this plug-in module that the'DoClose' "
+                             "entry point has not been properly exported."));
+    ModuleInstance* unbound = cs.fw.moduleLists[kModulePlugIn];
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->entries.DoDrawFrame, nullptr) << "nothing of it can run";
+
+    // A plug-in that binds says nothing and brings its controls.
+    tree()->setCurrentItem(treeItem(QStringLiteral("PlugIn")));
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    ASSERT_EQ(cs.fw.moduleLists[kModulePlugIn], nullptr);
+    ASSERT_TRUE(runMenu(kFirstPlugInCommand + 1));  // Probe.so
+    EXPECT_EQ(shownMessages.size(), 1u);
+    ModuleInstance* bound = cs.fw.moduleLists[kModulePlugIn];
+    ASSERT_NE(bound, nullptr);
+    EXPECT_STREQ(bound->controlName[0], "Size");
+    EXPECT_STREQ(bound->controlName[kStrengthSlot], "Strength");
 }
 
 TEST_F(DisplayEditorTest, ImportAsksToDiscardChangesAndLoadsTheImportedDisplay) {
