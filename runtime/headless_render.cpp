@@ -294,6 +294,15 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
         const std::string userFolder = userDisplayFolder(userRegistry);
         if (!displayStore.prepare(req.display, userFolder, result.error))
             return result;
+        // A plug-in is found where the user's saver finds it.
+        if (userRegistry != nullptr) {
+            Store user, run;
+            user.registry = userRegistry;
+            run.registry = &displayStore.registry;
+            std::string plugIns;
+            if (readSettingsString(user, "PlugInDir", plugIns) && !plugIns.empty())
+                writeSettingsString(run, "PlugInDir", plugIns);
+        }
     }
     // The record is large (a whole surface and front buffer): keep it off the stack.
     auto rt = std::make_unique<SaverRuntime>();
