@@ -34,6 +34,12 @@ struct PlugInDisplay : RuntimeFixture {
         registry.setString("Active", name.c_str());
         registry.setString("PlugInDir", kTestPlugIns.c_str());
     }
+    static bool isLoaded(const std::string& file) {
+        void* h = dlopen((kTestPlugIns + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (h != nullptr)
+            dlclose(h);
+        return h != nullptr;
+    }
     ProbeRecord probe(const std::string& file) {
         ProbeRecord r{};
         void* h = dlopen((kTestPlugIns + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -71,6 +77,45 @@ TEST_F(PlugInDisplay, ActiveDisplayPlaysThePlugInAndASnapshotLeavesItDrawing) {
     EXPECT_EQ(probe("probe.so").closeCalls, 1);
 }
 
+// A display file with two PlugIn sections: each instance binds the library it names.
+TEST_F(PlugInDisplay, EachPlugInSectionBindsItsOwnLibrary) {
+    savePlugInDisplay("Two", "probe.so");
+    {
+        // The fallback of a display that does not load.
+        DisplayMaker maker(registry.reg);
+        addModuleInstance(maker.fw, kModuleRandom);
+        ASSERT_TRUE(saveDisplay(maker.store, kRandomDisplayName));
+    }
+    ASSERT_TRUE(writeFileAtomic(displayFilePath(rt->store, "Two"),
+                                std::string("[Header]\nMagic=1\n[PlugIn]\nUsed=1\n"
+                                            "PluginPath=probe.so\n[PlugIn1]\nUsed=1\n"
+                                            "PluginPath=probe_no_close.so\n")));
+    // The second names a library that does not bind: the display does not load at all.
+    startDrawing(*rt);
+    EXPECT_EQ(registry.setting("Active"), kRandomDisplayName);
+    EXPECT_EQ(rt->fw.moduleLists[kModulePlugIn], nullptr);
+    EXPECT_FALSE(isLoaded("probe_no_close.so"));
+    endDrawing(*rt);
+    EXPECT_FALSE(isLoaded("probe.so")) << "the first one's library went with the failed load";
+
+    ASSERT_TRUE(writeFileAtomic(displayFilePath(rt->store, "Two"),
+                                std::string("[Header]\nMagic=1\n[PlugIn]\nUsed=1\n"
+                                            "PluginPath=probe.so\n[PlugIn1]\nUsed=1\n"
+                                            "PluginPath=probe_fault_draw.so\n")));
+    registry.setString("Active", "Two");  // the fallback took its place
+    startDrawing(*rt);
+    EXPECT_EQ(rt->store.display.name, "Two");
+    ModuleInstance* first = rt->fw.moduleLists[kModulePlugIn];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_NE(first->pluginLibrary, first->next->pluginLibrary);
+    EXPECT_EQ(first->next->ownsPluginLibrary, 1u);
+    ASSERT_EQ(runFrame(*rt), FrameOutcome::Drawn);
+    EXPECT_EQ(probe("probe.so").lastInstance, first);
+    EXPECT_EQ(probe("probe_fault_draw.so").lastInstance, first->next);
+    endDrawing(*rt);
+}
+
 TEST_F(PlugInDisplay, FaultInsideThePlugInWhileDrawingEndsDrawingCleanly) {
     savePlugInDisplay("Faulty", "probe_fault_draw.so");
     registry.setString("Exception", "None");
@@ -91,7 +136,7 @@ TEST_F(PlugInDisplay, ALibraryOutsideThePlugInFolderIsNeverLoaded) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rt->fw.moduleLists[kModulePlugIn], nullptr);
     EXPECT_NE(rt->fw.moduleLists[kModuleCyclic], nullptr) << "the fallback display plays";
-    EXPECT_EQ(dlopen((kTestPlugIns + "/probe.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(isLoaded("probe.so"));
     EXPECT_NE(said.find("is not in the plug-in folder"), std::string::npos) << said;
     endDrawing(*rt);
 }
