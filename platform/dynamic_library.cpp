@@ -20,6 +20,10 @@ void* dynamicLibrarySymbol(void* library, const char* name) {
     return dlsym(library, name);
 }
 
+void* findLoadedDynamicLibrary(const std::string& path) {
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
 void closeDynamicLibrary(void* library) {
     if (library != nullptr)
         dlclose(library);

@@ -13,6 +13,10 @@ void* openDynamicLibrary(const std::string& path, std::string& error);
 // The address of the exported symbol `name`, or null when the library does not export it.
 void* dynamicLibrarySymbol(void* library, const char* name);
 
+// The library at `path` when this process has it loaded already (a handle of its own, to be
+// released), else null; never loads it.
+void* findLoadedDynamicLibrary(const std::string& path);
+
 // Releases a library opened above (null: nothing).
 void closeDynamicLibrary(void* library);
 

@@ -3,7 +3,6 @@
 // fail to bind leaving nothing loaded.
 #include "framework/plugin_binding.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "framework/control_source.h"
 #include "framework/module_lists.h"
 #include "framework_fixture.h"
+#include "platform/dynamic_library.h"
 #include "platform/surface/draw_context.h"
 #include "platform/surface/surface.h"
 #include "plugins/probe_record.h"
@@ -25,10 +25,10 @@ const std::string kTestFolder = std::string(VIVIX_BINARY_DIR) + "/test-plugins";
 
 // Whether the library at `path` is loaded in this process now.
 bool isLoaded(const std::string& path) {
-    void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* h = findLoadedDynamicLibrary(path);
     if (h == nullptr)
         return false;
-    dlclose(h);
+    closeDynamicLibrary(h);
     return true;
 }
 
@@ -54,12 +54,12 @@ struct PlugInBindingTest : FrameworkFixture {
 
     // The probe's record, read through its own symbol while it is loaded.
     ProbeRecord probe(const std::string& file = "probe.so") {
-        void* h = dlopen((kTestFolder + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        void* h = findLoadedDynamicLibrary(kTestFolder + "/" + file);
         EXPECT_NE(h, nullptr) << file << " is not loaded";
         ProbeRecord r{};
         if (h != nullptr) {
-            std::memcpy(&r, dlsym(h, "probe"), sizeof r);
-            dlclose(h);
+            std::memcpy(&r, dynamicLibrarySymbol(h, "probe"), sizeof r);
+            closeDynamicLibrary(h);
         }
         return r;
     }
@@ -135,8 +135,9 @@ TEST_F(PlugInBindingTest, ProbeGetsTheCallbacksAndDrawsThroughTheKit) {
     EXPECT_EQ(strength.defaultSense, 10);
     EXPECT_EQ(strength.animatable, 1u);
     for (int slot = 1; slot < kControlSlotCount; ++slot) {
-        if (slot != kStrengthSlot)
+        if (slot != kStrengthSlot) {
             EXPECT_EQ(m->declared[slot], 0u) << slot;
+        }
     }
 
     m->entries.DoPreInitialize(m);
@@ -204,10 +205,11 @@ TEST_F(PlugInBindingTest, BrokenPlugInsFailToBindAndLeaveNothingLoaded) {
         const PlugInBinding b = bindPlugIn(fw, *m, c.folder ? c.folder : kTestFolder);
         EXPECT_FALSE(b.bound);
         EXPECT_NE(b.error.find(c.error), std::string::npos) << b.error;
-        if (c.missingExport == nullptr)
+        if (c.missingExport == nullptr) {
             EXPECT_EQ(b.missingExport, nullptr);
-        else
+        } else {
             EXPECT_STREQ(b.missingExport, c.missingExport);
+        }
         EXPECT_EQ(m->pluginLibrary, nullptr);
         EXPECT_EQ(m->ownsPluginLibrary, 0u);
         EXPECT_EQ(m->entries.DoDrawFrame, nullptr);

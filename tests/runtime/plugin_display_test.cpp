@@ -2,7 +2,6 @@
 // plug-in folder and draws it, a snapshot leaves it drawing, a fault inside it while drawing
 // leaves the breadcrumb and ends drawing cleanly, a library outside the folder is never loaded,
 // and the real executable supplies the kit to the example plug-in.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "../framework/plugins/probe_record.h"
 #include "framework/module_lists.h"
+#include "platform/dynamic_library.h"
 #include "platform/files.h"
 #include "runtime/draw_thread.h"
 #include "runtime_fixture.h"
@@ -35,18 +35,18 @@ struct PlugInDisplay : RuntimeFixture {
         registry.setString("PlugInDir", kTestPlugIns.c_str());
     }
     static bool isLoaded(const std::string& file) {
-        void* h = dlopen((kTestPlugIns + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        void* h = findLoadedDynamicLibrary(kTestPlugIns + "/" + file);
         if (h != nullptr)
-            dlclose(h);
+            closeDynamicLibrary(h);
         return h != nullptr;
     }
     ProbeRecord probe(const std::string& file) {
         ProbeRecord r{};
-        void* h = dlopen((kTestPlugIns + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        void* h = findLoadedDynamicLibrary(kTestPlugIns + "/" + file);
         EXPECT_NE(h, nullptr) << file << " is not loaded";
         if (h != nullptr) {
-            std::memcpy(&r, dlsym(h, "probe"), sizeof r);
-            dlclose(h);
+            std::memcpy(&r, dynamicLibrarySymbol(h, "probe"), sizeof r);
+            closeDynamicLibrary(h);
         }
         return r;
     }
