@@ -6,9 +6,9 @@
 
 #include "framework/control_source.h"
 #include "framework/controls.h"
-#include "platform/dynamic_library.h"
 #include "platform/fault_guard.h"
 #include "platform/files.h"
+#include "platform/loadable_library.h"
 #define VIVIX_PLUGIN_HOST 1
 #include "sdk/include/vivix_plugin.h"
 
@@ -159,13 +159,13 @@ void releasePlugInLibrary(void* library) {
     auto* l = static_cast<PlugInLibrary*>(library);
     if (l == nullptr)
         return;
-    closeDynamicLibrary(l->handle);
+    closeLoadableLibrary(l->handle);
     delete l;
 }
 
 template <class T>
 T symbolOf(void* handle, const char* name) {
-    return reinterpret_cast<T>(dynamicLibrarySymbol(handle, name));
+    return reinterpret_cast<T>(findLoadableSymbol(handle, name));
 }
 
 // Runs one call into the plug-in under the guard; false (and `error` says which) when it faulted.
@@ -210,7 +210,7 @@ PlugInBinding bindPlugIn(Framework& fw, ModuleInstance& m, const std::string& fo
     auto* library = new PlugInLibrary;
     std::string error;
     void* handle = nullptr;
-    if (!guardedCall("loading", error, [&] { handle = openDynamicLibrary(path, error); }))
+    if (!guardedCall("loading", error, [&] { handle = openLoadableLibrary(path, error); }))
         return failed(m, library, "the plug-in \"" + name + "\": " + error);
     if (handle == nullptr)
         return failed(m, library, "the plug-in \"" + name + "\" cannot be loaded: " + error);

@@ -17,6 +17,10 @@ void* findLoadableSymbol(void* library, const char* name) {
     return library != nullptr ? dlsym(library, name) : nullptr;
 }
 
+void* findOpenLibrary(const std::string& path) {
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+}
+
 void closeLoadableLibrary(void* library) {
     if (library != nullptr)
         dlclose(library);

@@ -12,7 +12,7 @@
 #include "framework/control_source.h"
 #include "framework/module_lists.h"
 #include "framework_fixture.h"
-#include "platform/dynamic_library.h"
+#include "platform/loadable_library.h"
 #include "platform/surface/draw_context.h"
 #include "platform/surface/surface.h"
 #include "plugins/probe_record.h"
@@ -25,10 +25,10 @@ const std::string kTestFolder = std::string(VIVIX_BINARY_DIR) + "/test-plugins";
 
 // Whether the library at `path` is loaded in this process now.
 bool isLoaded(const std::string& path) {
-    void* h = findLoadedDynamicLibrary(path);
+    void* h = findOpenLibrary(path);
     if (h == nullptr)
         return false;
-    closeDynamicLibrary(h);
+    closeLoadableLibrary(h);
     return true;
 }
 
@@ -54,12 +54,12 @@ struct PlugInBindingTest : FrameworkFixture {
 
     // The probe's record, read through its own symbol while it is loaded.
     ProbeRecord probe(const std::string& file = "probe.so") {
-        void* h = findLoadedDynamicLibrary(kTestFolder + "/" + file);
+        void* h = findOpenLibrary(kTestFolder + "/" + file);
         EXPECT_NE(h, nullptr) << file << " is not loaded";
         ProbeRecord r{};
         if (h != nullptr) {
-            std::memcpy(&r, dynamicLibrarySymbol(h, "probe"), sizeof r);
-            closeDynamicLibrary(h);
+            std::memcpy(&r, findLoadableSymbol(h, "probe"), sizeof r);
+            closeLoadableLibrary(h);
         }
         return r;
     }

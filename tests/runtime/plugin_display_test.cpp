@@ -11,8 +11,8 @@
 
 #include "../framework/plugins/probe_record.h"
 #include "framework/module_lists.h"
-#include "platform/dynamic_library.h"
 #include "platform/files.h"
+#include "platform/loadable_library.h"
 #include "runtime/draw_thread.h"
 #include "runtime_fixture.h"
 #include "store/saved_displays.h"
@@ -35,18 +35,18 @@ struct PlugInDisplay : RuntimeFixture {
         registry.setString("PlugInDir", kTestPlugIns.c_str());
     }
     static bool isLoaded(const std::string& file) {
-        void* h = findLoadedDynamicLibrary(kTestPlugIns + "/" + file);
+        void* h = findOpenLibrary(kTestPlugIns + "/" + file);
         if (h != nullptr)
-            closeDynamicLibrary(h);
+            closeLoadableLibrary(h);
         return h != nullptr;
     }
     ProbeRecord probe(const std::string& file) {
         ProbeRecord r{};
-        void* h = findLoadedDynamicLibrary(kTestPlugIns + "/" + file);
+        void* h = findOpenLibrary(kTestPlugIns + "/" + file);
         EXPECT_NE(h, nullptr) << file << " is not loaded";
         if (h != nullptr) {
-            std::memcpy(&r, dynamicLibrarySymbol(h, "probe"), sizeof r);
-            closeDynamicLibrary(h);
+            std::memcpy(&r, findLoadableSymbol(h, "probe"), sizeof r);
+            closeLoadableLibrary(h);
         }
         return r;
     }
