@@ -33,8 +33,13 @@ extern "C" {
  * states another one. */
 #define VIVIX_PLUGIN_KIT_VERSION 1
 #define VIVIX_PLUGIN_EXPORT __attribute__((visibility("default")))
+#ifdef __cplusplus /* a const object of C++ is local to its file unless declared extern */
+#define VIVIX_PLUGIN_KIT_VERSION_EXPORT \
+    extern "C" VIVIX_PLUGIN_EXPORT const int32_t VivixPlugInKitVersion = VIVIX_PLUGIN_KIT_VERSION
+#else
 #define VIVIX_PLUGIN_KIT_VERSION_EXPORT \
     VIVIX_PLUGIN_EXPORT const int32_t VivixPlugInKitVersion = VIVIX_PLUGIN_KIT_VERSION
+#endif
 
 /* DoDrawFrame's result that ends its calls for this frame (the saver then pauses 10 ms); 0 lets
  * the saver call it again in the same frame, as often as "Strength" says. */
