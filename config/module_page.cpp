@@ -18,6 +18,7 @@
 #include "config/page_controls.h"
 #include "framework/control_source.h"
 #include "framework/module_lists.h"
+#include "platform/fault_guard.h"
 
 namespace vivix {
 
@@ -152,8 +153,12 @@ void testModule(ModulePage& p) {
 }
 
 void resetControls(ModulePage& p) {
-    if (p.instance.entries.DoPreInitializeControls != nullptr)
-        p.instance.entries.DoPreInitializeControls(&p.instance);
+    // A plug-in declares its controls again under the fault guard: a fault inside it ends the
+    // reset, not the program.
+    ModuleInstance& m = p.instance;
+    FaultInfo fault;
+    if (m.entries.DoPreInitializeControls != nullptr)
+        runGuarded(fault, [&m] { m.entries.DoPreInitializeControls(&m); });
     fillModulePage(p);
     markDisplayModified(p.cs, true);
 }

@@ -268,6 +268,23 @@ TEST_F(DisplayEditorTest, APlugInWithoutARequiredEntryPointIsNamedInAMessage) {
     EXPECT_STREQ(bound->controlName[kStrengthSlot], "Strength");
 }
 
+TEST_F(DisplayEditorTest, APlugInThatFaultsOnResetLeavesTheProgramRunning) {
+    const std::string folder = plugInFolder(cs.store);
+    makeFolders(folder);
+    std::filesystem::copy_file(std::string(VIVIX_BINARY_DIR) + "/test-plugins/probe_fault_reset.so",
+                               folder + "/Reset.so");
+    ASSERT_TRUE(runMenu(kFirstPlugInCommand));
+    ModuleInstance* m = cs.fw.moduleLists[kModulePlugIn];
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->entries.DoDrawFrame, nullptr) << "it binds";
+    choose(QStringLiteral("PlugIn"));
+    auto* reset = control<QPushButton>("DLGMODULE", 1087);
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);  // faults inside the plug-in
+    EXPECT_NE(page("DLGMODULE"), nullptr);
+    EXPECT_STREQ(m->controlName[kStrengthSlot], "Strength");
+}
+
 TEST_F(DisplayEditorTest, ImportAsksToDiscardChangesAndLoadsTheImportedDisplay) {
     const std::string mail = temp.path + "/mail";
     makeFolders(mail);

@@ -1,7 +1,7 @@
 /* The plug-in the binding tests load: it records what the host tells it in `probe`, draws one
  * known picture with the kit's drawing functions, and comes in variants that lack an export,
  * state another kit version or fault (PROBE_NO_CLOSE, PROBE_NO_REGISTER, PROBE_WRONG_VERSION,
- * PROBE_FAULT_CONTROLS, PROBE_FAULT_DRAW). It has no DoAbout. */
+ * PROBE_FAULT_CONTROLS, PROBE_FAULT_RESET, PROBE_FAULT_DRAW). It has no DoAbout. */
 #include <stddef.h>
 
 #include "probe_record.h"
@@ -58,6 +58,10 @@ int32_t DoPreInitializeControls(VivixInstance* instance) {
     ++probe.controlCalls;
 #ifdef PROBE_FAULT_CONTROLS
     fault();
+#endif
+#ifdef PROBE_FAULT_RESET
+    if (probe.controlCalls > 1)
+        fault(); /* binds, but faults when its controls are declared again */
 #endif
     probe.slot0Result = declareControl(instance, 0, "Size", 1, 100, 1, 100, 10, VIVIX_SOURCE_SET,
                                        10, 1);
