@@ -22,6 +22,7 @@ namespace vivix {
     X(kModuleSquiggle, kSquiggleEntries) \
     X(kModuleCube, kCubeEntries) \
     X(kModuleFlow, kFlowEntries) \
+    X(kModuleSphere, kSphereEntries) \
     /* end of the table */
 // clang-format on
 

@@ -106,11 +106,25 @@ struct KindRun : test::ModuleEnv {
         if (const int slot = slotOf(name); slot >= 0)
             m->value[slot] = value;
     }
+    // Sets a control and makes "Set" its source (nothing for one the kind lacks).
+    void fix(const char* name, int32_t value) {
+        if (const int slot = slotOf(name); slot >= 0) {
+            m->value[slot] = value;
+            m->source[slot] = kSourceSet;
+        }
+    }
     // A figure that is not its own mirror image: one copy, away from the middle.
     void asymmetric() {
         set("Symmetry", 1);
         set("X Center", 30);
         set("Y Center", 40);
+        // Sphere places only its centre by the tile rules: a ball's offset from it points the
+        // same way in every tile, as do the rings of its bar types. Its discs on the centre
+        // (Radius 0, Type 0) are mirrored with the tile.
+        if (kind == kModuleSphere) {
+            fix("Radius", 0);
+            fix("Type", 0);
+        }
     }
     // A kind without Clip Tiles (the shape-pen kinds) draws each tile's figure unclipped, so a
     // stroke near a tile's edge runs on into the next tile. Here it draws plain one-pixel lines
