@@ -23,6 +23,7 @@ namespace vivix {
     X(kModuleCube, kCubeEntries) \
     X(kModuleFlow, kFlowEntries) \
     X(kModuleSphere, kSphereEntries) \
+    X(kModuleEffect, kEffectEntries) \
     /* end of the table */
 // clang-format on
 

@@ -69,4 +69,17 @@ uint64_t highResFrequency(const Clock&) {
     return 1000000000u;
 }
 
+TimeOfDay localTimeOfDay(const Clock& clock) {
+    if (clock.virtualTime) {
+        const uint64_t minutes = clock.nowMs.load(std::memory_order_relaxed) / 60000u;
+        return TimeOfDay{int32_t(minutes / 60 % 24), int32_t(minutes % 60)};
+    }
+    const time_t t = time(nullptr);
+    tm local{};
+    if (localtime_r(&t, &local) == nullptr) {
+        return TimeOfDay{};
+    }
+    return TimeOfDay{local.tm_hour, local.tm_min};
+}
+
 }  // namespace vivix

@@ -35,4 +35,13 @@ void advanceClock(Clock& clock, uint32_t ms);
 uint64_t highResCounter(const Clock& clock);
 uint64_t highResFrequency(const Clock& clock);
 
+// The local time of day, hours 0..23 and minutes 0..59: the system's for a real clock; for a
+// virtual clock its own milliseconds counted from midnight, so that a headless run shows the same
+// time whenever it runs. Any thread.
+struct TimeOfDay {
+    int32_t hour = 0;
+    int32_t minute = 0;
+};
+TimeOfDay localTimeOfDay(const Clock& clock);
+
 }  // namespace vivix

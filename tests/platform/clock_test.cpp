@@ -52,5 +52,26 @@ TEST(ClockTest, RealClockFollowsTimeAndIgnoresAdvances) {
     EXPECT_GE(highResCounter(clock) - counterStart, highResFrequency(clock) / 1000 * 19);
 }
 
+// A virtual clock's time of day is its own milliseconds from midnight, wrapping after a day; a
+// real clock's is the system's local time, within range.
+TEST(ClockTest, TimeOfDayOfAVirtualClockCountsFromMidnight) {
+    struct Case {
+        uint32_t ms;
+        int32_t hour, minute;
+    };
+    const Case cases[] = {
+        {1000, 0, 0}, {45000000, 12, 30}, {86399999, 23, 59}, {86400000 + 1800000, 0, 30}};
+    for (const Case& c : cases) {
+        const TimeOfDay t = localTimeOfDay(makeVirtualClock(c.ms));
+        EXPECT_EQ(t.hour, c.hour) << c.ms;
+        EXPECT_EQ(t.minute, c.minute) << c.ms;
+    }
+    const TimeOfDay real = localTimeOfDay(makeRealClock());
+    EXPECT_GE(real.hour, 0);
+    EXPECT_LE(real.hour, 23);
+    EXPECT_GE(real.minute, 0);
+    EXPECT_LE(real.minute, 59);
+}
+
 }  // namespace
 }  // namespace vivix
