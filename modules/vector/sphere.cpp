@@ -165,14 +165,42 @@ void copyBall(ModuleInstance& m, SphereState& s, const Wedges& w, int32_t column
     endTile(m);
 }
 
-// Wedge `wedge`'s ball (and its reflection) in tile (column, row).
-void drawWedge(ModuleInstance& m, SphereState& s, const Wedges& w, int32_t wedge, float jitter,
-               int32_t column, int32_t row) {
-    const int32_t x0 = placeInTile(w.ox, column, w.grid.tileWidth, mirrorsColumn(w.grid, column));
-    const int32_t y0 = placeInTile(w.oy, row, w.grid.tileHeight, mirrorsRow(w.grid, row));
-    const float a1 = float(wedge) * w.step, a2 = float(wedge + 1) * w.step;
-    Region triangle;
-    if (s.clip) {
+// Starts the frame's wedge triangles afresh unless they are the same as the last frame's.
+void keepWedges(SphereState& s, const Wedges& w) {
+    SphereWedgeCache& c = s.wedges;
+    const bool same = c.symmetry == s.symmetry && c.step == w.step && c.reach == w.reach &&
+                      c.xTiles == w.grid.xTiles && c.yTiles == w.grid.yTiles &&
+                      c.tileWidth == w.grid.tileWidth && c.tileHeight == w.grid.tileHeight &&
+                      c.tileType == w.grid.tileType && c.ox == w.ox && c.oy == w.oy;
+    if (same)
+        return;
+    c.symmetry = s.symmetry;
+    c.step = w.step;
+    c.reach = w.reach;
+    c.xTiles = w.grid.xTiles;
+    c.yTiles = w.grid.yTiles;
+    c.tileWidth = w.grid.tileWidth;
+    c.tileHeight = w.grid.tileHeight;
+    c.tileType = w.grid.tileType;
+    c.ox = w.ox;
+    c.oy = w.oy;
+    c.regions.clear();
+    c.made.clear();
+}
+
+// The wedge triangle (X0, Y0), p1, p2 of wedge `wedge` in tile (column, row), made once while the
+// wedges stay as they are.
+const Region& wedgeTriangle(SphereState& s, const Wedges& w, int32_t wedge, int32_t column,
+                            int32_t row, int32_t x0, int32_t y0) {
+    SphereWedgeCache& c = s.wedges;
+    const size_t tiles = size_t(w.grid.xTiles) * size_t(w.grid.yTiles);
+    const size_t at = size_t(wedge) * tiles + size_t(column) * size_t(w.grid.yTiles) + size_t(row);
+    if (c.regions.size() <= at) {
+        c.regions.resize(at + 1);
+        c.made.resize(at + 1);
+    }
+    if (!c.made[at]) {
+        const float a1 = float(wedge) * w.step, a2 = float(wedge + 1) * w.step;
         const IntPoint corners[3] = {
             {x0, y0},
             {offset(truncToInt(std::sin(double(a1)) * w.reach), x0),
@@ -180,9 +208,19 @@ void drawWedge(ModuleInstance& m, SphereState& s, const Wedges& w, int32_t wedge
             {offset(truncToInt(std::sin(double(a2)) * w.reach), x0),
              offset(truncToInt(std::cos(double(a2)) * w.reach), y0)},
         };
-        triangle = createPolygonRegion(corners, 3, FillMode::Winding);
+        c.regions[at] = createPolygonRegion(corners, 3, FillMode::Winding);
+        c.made[at] = 1;
     }
-    const Region* wedgeClip = s.clip ? &triangle : nullptr;
+    return c.regions[at];
+}
+
+// Wedge `wedge`'s ball (and its reflection) in tile (column, row).
+void drawWedge(ModuleInstance& m, SphereState& s, const Wedges& w, int32_t wedge, float jitter,
+               int32_t column, int32_t row) {
+    const int32_t x0 = placeInTile(w.ox, column, w.grid.tileWidth, mirrorsColumn(w.grid, column));
+    const int32_t y0 = placeInTile(w.oy, row, w.grid.tileHeight, mirrorsRow(w.grid, row));
+    const float a1 = float(wedge) * w.step;
+    const Region* wedgeClip = s.clip ? &wedgeTriangle(s, w, wedge, column, row, x0, y0) : nullptr;
     copyBall(m, s, w, column, row, x0, y0, a1 + jitter, wedgeClip);
     if (s.reflect)
         copyBall(m, s, w, column, row, x0, y0, a1 + (w.step - jitter), wedgeClip);
@@ -212,6 +250,8 @@ void drawFrame(ModuleInstance& m, SphereState& s) {
     w.image = wrapIndex(phase / 20, kSphereBallImages);
     w.ox = saturateToInt32(int64_t(m.width) * s.xCenterPercent / (int64_t(w.grid.xTiles) * 100));
     w.oy = saturateToInt32(int64_t(s.yCenterPercent) * m.height / (int64_t(w.grid.yTiles) * 100));
+    if (s.clip)
+        keepWedges(s, w);
     for (int32_t wedge = 0; wedge < s.symmetry; ++wedge) {
         jitter = w.step - jitter;  // neighbouring wedges hold mirror-image positions
         for (int32_t column = 0; column < w.grid.xTiles; ++column)

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/module_instance.h"
 #include "platform/surface/memory_surface.h"
+#include "platform/surface/region.h"
 #include "platform/surface/surface.h"
 
 namespace vivix {
@@ -31,6 +33,24 @@ enum Slot : int {
 }  // namespace sphere
 
 inline constexpr int kSphereBallImages = 10;
+
+// The wedge triangles of the last frames, one per wedge and drawn tile, kept while the wedges and
+// the tiling stay as they are (rasterising a triangle as large as the tile costs more than all
+// the copies through it).
+struct SphereWedgeCache {
+    int32_t symmetry = 0;
+    float step = 0.0f;
+    double reach = 0.0;
+    int32_t xTiles = 0;
+    int32_t yTiles = 0;
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    int32_t tileType = 0;
+    int32_t ox = 0;
+    int32_t oy = 0;
+    std::vector<Region> regions;  // wedge-major, then column, then row; empty until made
+    std::vector<uint8_t> made;
+};
 
 struct SphereState {
     int32_t xCenterPercent;
@@ -57,6 +77,7 @@ struct SphereState {
     // The memory surface the balls are drawn on and copied from. Palette index i paints slot
     // i + 10 on it, as on the screen, so the balls need no palette of their own.
     std::unique_ptr<MemorySurface> ballSurface;
+    SphereWedgeCache wedges;
 };
 
 extern const ModuleEntries kSphereEntries;

@@ -129,12 +129,29 @@ RegionKind combineRegion(Region& dst, const Region& a, const Region& b, RegionOp
             dst = a;
         return regionKind(dst);
     }
+    // An intersection has no rows outside the rows both regions share: only the band edges
+    // between them count, so a small region cut from a large one costs the small one's rows.
+    int32_t lo = INT32_MIN, hi = INT32_MAX;
+    if (op == RegionOp::And) {
+        if (a.bands.empty() || b.bands.empty()) {
+            dst = Region{};
+            return RegionKind::Null;
+        }
+        lo = std::max(a.bands.front().top, b.bands.front().top);
+        hi = std::min(a.bands.back().bottom, b.bands.back().bottom);
+        if (lo >= hi) {
+            dst = Region{};
+            return RegionKind::Null;
+        }
+    }
     std::vector<int32_t> ys;
     ys.reserve(2 * (a.bands.size() + b.bands.size()));
     for (const Region* r : {&a, &b})
         for (const RegionBand& band : r->bands) {
-            ys.push_back(band.top);
-            ys.push_back(band.bottom);
+            if (band.bottom <= lo || band.top >= hi)
+                continue;
+            ys.push_back(std::max(band.top, lo));
+            ys.push_back(std::min(band.bottom, hi));
         }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());

@@ -74,6 +74,21 @@ TEST(Region, CombineMatchesThePixelLogic) {
         combineRegion(inPlace, inPlace, pol, c.op);
         EXPECT_TRUE(regionsEqual(inPlace, out));
     }
+    // An intersection with a region that shares only some of its rows, or none.
+    for (int32_t dy : {-12, 9, 40}) {
+        SCOPED_TRACE(dy);
+        Region moved = ell;
+        offsetRegion(moved, 0, dy);
+        Region out;
+        combineRegion(out, moved, pol, RegionOp::And);
+        expectWellFormed(out);
+        PixelSet want;
+        for (const auto& px : pixelsOf(moved, 24, 60))
+            if (p.count(px) > 0)
+                want.insert(px);
+        EXPECT_EQ(pixelsOf(out, 24, 60), want);
+        EXPECT_EQ(isRegionEmpty(out), dy == 40);
+    }
     // The polygon region holds the pixels the polygon fills with the null pen.
     Canvas cv(24, 20);
     selectObject(cv.dc, stockObject(StockObject::NullPen));
