@@ -250,6 +250,9 @@ void drawFrame(ModuleInstance& m, SphereState& s) {
     w.image = wrapIndex(phase / 20, kSphereBallImages);
     w.ox = saturateToInt32(int64_t(m.width) * s.xCenterPercent / (int64_t(w.grid.xTiles) * 100));
     w.oy = saturateToInt32(int64_t(s.yCenterPercent) * m.height / (int64_t(w.grid.yTiles) * 100));
+    // A Size driven below 1 leaves no ball to copy (docs/DEVIATIONS.md, "Sphere conversions").
+    if (w.ball < 1)
+        return;
     if (s.clip)
         keepWedges(s, w);
     for (int32_t wedge = 0; wedge < s.symmetry; ++wedge) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -289,6 +290,40 @@ TEST_F(SphereTest, ADrivenSizeDrawsTheImagesAtTheTopOfItsRange) {
         // The disc fills the clip's box: the ball was cut from the middle of a larger image.
         EXPECT_GE(box.right - box.left, (std::max(state().size, 10) & ~1) - 1) << i;
         EXPECT_EQ(surface.pixels[size_t(80 * 200 + box.left + 1)] != 0, true);
+    }
+}
+
+// Controls driven far out of their ranges by a runaway sound level: no tile count below 1, no
+// division by a zero half-diagonal, no conversion of an out-of-range angle or offset is undefined
+// (the sanitizer build checks), and a Size below 1 copies nothing.
+TEST_F(SphereTest, RunawayControlValuesStayDefined) {
+    struct Case {
+        int32_t xTiles, yTiles, size, symmetry, xCenter, radius;
+        bool draws;
+    };
+    const Case kCases[] = {
+        {0, -3, 100, 8, 50, 100, true},
+        {1, 1, -5, 8, 50, 100, false},
+        {2, 2, 250, 0, 50, 0, false},
+        {1, 1, 80, 3, INT32_MAX, INT32_MAX, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "tiles " << c.xTiles << "x" << c.yTiles << " size "
+                                        << c.size << " symmetry " << c.symmetry);
+        fix(kSlotRadius, c.radius);
+        fix(kSlotClip, 1);
+        start();
+        SphereState& st = state();
+        st.xTiles = c.xTiles;
+        st.yTiles = c.yTiles;
+        st.size = c.size;
+        st.symmetry = c.symmetry;
+        st.xCenterPercent = c.xCenter;
+        clear();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(frame(), 0);
+        EXPECT_EQ(!litColours().empty(), c.draws);
+        m->entries.DoClose(m);
     }
 }
 
