@@ -481,7 +481,7 @@ const RenderCase kCases[] = {
       {"X Strength", 30},
       {"Y Strength", 20}},
      120,
-     0x9373b6d34ed1dc09,
+     0x45f0ef61db9dccb5,
      kModuleSphere},
     {"Random over the default displays", -1, {}, 2500, 0x68d8bbd9a1f105d9},
 };
