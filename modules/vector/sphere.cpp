@@ -186,31 +186,37 @@ void keepWedges(SphereState& s, const Wedges& w) {
     c.oy = w.oy;
     c.regions.clear();
     c.made.clear();
+    c.bands = 0;
 }
 
 // The wedge triangle (X0, Y0), p1, p2 of wedge `wedge` in tile (column, row), made once while the
-// wedges stay as they are.
+// wedges stay as they are. Past the cache's limits (many small tiles and wedges) it is made into
+// `scratch` for this use only.
 const Region& wedgeTriangle(SphereState& s, const Wedges& w, int32_t wedge, int32_t column,
-                            int32_t row, int32_t x0, int32_t y0) {
+                            int32_t row, int32_t x0, int32_t y0, Region& scratch) {
     SphereWedgeCache& c = s.wedges;
     const size_t tiles = size_t(w.grid.xTiles) * size_t(w.grid.yTiles);
     const size_t at = size_t(wedge) * tiles + size_t(column) * size_t(w.grid.yTiles) + size_t(row);
-    if (c.regions.size() <= at) {
+    if (at < c.made.size() && c.made[at])
+        return c.regions[at];
+    const float a1 = float(wedge) * w.step, a2 = float(wedge + 1) * w.step;
+    const IntPoint corners[3] = {
+        {x0, y0},
+        {offset(truncToInt(std::sin(double(a1)) * w.reach), x0),
+         offset(truncToInt(std::cos(double(a1)) * w.reach), y0)},
+        {offset(truncToInt(std::sin(double(a2)) * w.reach), x0),
+         offset(truncToInt(std::cos(double(a2)) * w.reach), y0)},
+    };
+    scratch = createPolygonRegion(corners, 3, FillMode::Winding);
+    if (at >= kSphereCachedWedges || c.bands + scratch.bands.size() > kSphereCachedBands)
+        return scratch;
+    if (c.made.size() <= at) {
         c.regions.resize(at + 1);
         c.made.resize(at + 1);
     }
-    if (!c.made[at]) {
-        const float a1 = float(wedge) * w.step, a2 = float(wedge + 1) * w.step;
-        const IntPoint corners[3] = {
-            {x0, y0},
-            {offset(truncToInt(std::sin(double(a1)) * w.reach), x0),
-             offset(truncToInt(std::cos(double(a1)) * w.reach), y0)},
-            {offset(truncToInt(std::sin(double(a2)) * w.reach), x0),
-             offset(truncToInt(std::cos(double(a2)) * w.reach), y0)},
-        };
-        c.regions[at] = createPolygonRegion(corners, 3, FillMode::Winding);
-        c.made[at] = 1;
-    }
+    c.bands += scratch.bands.size();
+    c.regions[at] = std::move(scratch);
+    c.made[at] = 1;
     return c.regions[at];
 }
 
@@ -220,7 +226,9 @@ void drawWedge(ModuleInstance& m, SphereState& s, const Wedges& w, int32_t wedge
     const int32_t x0 = placeInTile(w.ox, column, w.grid.tileWidth, mirrorsColumn(w.grid, column));
     const int32_t y0 = placeInTile(w.oy, row, w.grid.tileHeight, mirrorsRow(w.grid, row));
     const float a1 = float(wedge) * w.step;
-    const Region* wedgeClip = s.clip ? &wedgeTriangle(s, w, wedge, column, row, x0, y0) : nullptr;
+    Region scratch;
+    const Region* wedgeClip =
+        s.clip ? &wedgeTriangle(s, w, wedge, column, row, x0, y0, scratch) : nullptr;
     copyBall(m, s, w, column, row, x0, y0, a1 + jitter, wedgeClip);
     if (s.reflect)
         copyBall(m, s, w, column, row, x0, y0, a1 + (w.step - jitter), wedgeClip);

@@ -4,6 +4,7 @@
 // and benchmarks can use them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,7 +37,10 @@ inline constexpr int kSphereBallImages = 10;
 
 // The wedge triangles of the last frames, one per wedge and drawn tile, kept while the wedges and
 // the tiling stay as they are (rasterising a triangle as large as the tile costs more than all
-// the copies through it).
+// the copies through it). At most kSphereCachedWedges triangles of kSphereCachedBands bands in
+// all (a few megabytes) are kept; the others are made for each use.
+inline constexpr size_t kSphereCachedWedges = 4096;
+inline constexpr size_t kSphereCachedBands = 65536;
 struct SphereWedgeCache {
     int32_t symmetry = 0;
     float step = 0.0f;
@@ -50,6 +54,7 @@ struct SphereWedgeCache {
     int32_t oy = 0;
     std::vector<Region> regions;  // wedge-major, then column, then row; empty until made
     std::vector<uint8_t> made;
+    size_t bands = 0;  // in the kept triangles
 };
 
 struct SphereState {

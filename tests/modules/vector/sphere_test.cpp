@@ -293,6 +293,41 @@ TEST_F(SphereTest, ADrivenSizeDrawsTheImagesAtTheTopOfItsRange) {
     }
 }
 
+// The wedge triangles kept from frame to frame stay within the cache's limits at the largest
+// Symmetry and tiling, and a frame drawn through kept triangles is the one drawn through fresh
+// ones.
+TEST_F(SphereTest, KeptWedgesStayBoundedAndDrawAsFreshOnes) {
+    fix(kSlotClip, 1);
+    fix(kSlotRadius, 60);
+    m->value[kSymmetrySlot] = 128;
+    m->value[kXTilingSlot] = m->value[kYTilingSlot] = 20;
+    start();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(frame(), 0);
+    EXPECT_LE(state().wedges.bands, kSphereCachedBands);
+    EXPECT_LE(state().wedges.made.size(), kSphereCachedWedges);
+    m->entries.DoClose(m);
+
+    m->value[kSymmetrySlot] = 6;
+    m->value[kXTilingSlot] = m->value[kYTilingSlot] = 1;
+    start();
+    ASSERT_EQ(frame(), 0);  // keeps the six triangles
+    ASSERT_EQ(state().wedges.made.size(), 6u);
+    // The same frame twice, from the same generator state: through the kept triangles, then with
+    // the cache emptied.
+    const auto frameFrom = [&](bool emptied) {
+        if (emptied)
+            state().wedges.symmetry = 0;
+        seedRandom(fw, 5);
+        clear();
+        frame();
+        return surface.pixels;
+    };
+    const std::vector<uint8_t> kept = frameFrom(false);
+    EXPECT_EQ(kept, frameFrom(true));
+    EXPECT_NE(std::count(kept.begin(), kept.end(), uint8_t(0)), std::ptrdiff_t(kept.size()));
+}
+
 // Controls driven far out of their ranges by a runaway sound level: no tile count below 1, no
 // division by a zero half-diagonal, no conversion of an out-of-range angle or offset is undefined
 // (the sanitizer build checks), and a Size below 1 copies nothing.
