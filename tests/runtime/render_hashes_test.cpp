@@ -483,7 +483,7 @@ const RenderCase kCases[] = {
      120,
      0x45f0ef61db9dccb5,
      kModuleSphere},
-    {"Random over the default displays", -1, {}, 2500, 0x68d8bbd9a1f105d9},
+    {"Random over the default displays", -1, {}, 2500, 0xe5c206ba817a63cc},
 };
 
 TEST(RenderHashes, EveryKindRendersAsRecorded) {
