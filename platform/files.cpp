@@ -65,17 +65,60 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The writing process of a name that temporaryPathBeside made ("<...>.tmp-<pid>-<n>"), or of the
+// names older versions left ("<...>.tmp<pid>.<n>" and ".save-<pid>-<n>.tmp"); 0 for any other
+// name. A temporary of a temporary ends with the suffix of the inner writer's call.
+long temporaryOwner(std::string_view name) {
+    if (name.empty() || name[0] != '.') {
+        return 0;
+    }
+    auto digitsAt = [&](size_t from, size_t to) {
+        if (from >= to || to > name.size()) {
+            return false;
+        }
+        for (size_t i = from; i < to; ++i) {
+            if (name[i] < '0' || name[i] > '9') {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto number = [&](size_t from, size_t to) {
+        return to - from > 9 ? 0L : std::stol(std::string(name.substr(from, to - from)));
+    };
+    // ".tmp-<pid>-<n>" and the older ".tmp<pid>.<n>": the last such suffix names the writer.
+    const size_t last = name.rfind(".tmp");
+    if (last != std::string_view::npos && last > 0) {
+        const bool dashed = name.substr(last).starts_with(kTempMark);
+        const size_t from = last + (dashed ? kTempMark.size() : 4);
+        const size_t split = name.find(dashed ? '-' : '.', from);
+        if (split != std::string_view::npos && digitsAt(from, split) &&
+            digitsAt(split + 1, name.size())) {
+            return number(from, split);
+        }
+    }
+    // ".save-<pid>-<n>.tmp", the display writer's own older name.
+    constexpr std::string_view kOldSave = ".save-";
+    if (name.starts_with(kOldSave) && name.ends_with(".tmp")) {
+        const size_t split = name.find('-', kOldSave.size());
+        if (split != std::string_view::npos && digitsAt(kOldSave.size(), split) &&
+            digitsAt(split + 1, name.size() - 4)) {
+            return number(kOldSave.size(), split);
+        }
+    }
+    return 0;
+}
+
 // Writes path through a temp file beside it: fill(fd) writes the content, then fsync, the mode
 // (keepMode < 0: the umask's default), rename and a sync of the folder.
 bool writeThroughTemp(const std::string& path, int keepMode, const std::function<bool(int)>& fill) {
-    static std::atomic<uint32_t> counter{0};
     std::string folder = folderOf(path);
-    std::string base = path.substr(path.find_last_of('/') + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = joinPath(folder, "." + base + ".tmp" + std::to_string(getpid()) + "." +
-                                    std::to_string(counter.fetch_add(1)));
+        temp = temporaryPathBeside(path);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
@@ -105,6 +148,25 @@ int existingMode(const std::string& path) {
 }
 
 }  // namespace
+
+std::string temporaryPathBeside(const std::string& path) {
+    static std::atomic<uint32_t> counter{0};
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    return joinPath(folderOf(path), "." + base + std::string(kTempMark) + std::to_string(getpid()) +
+                                        "-" + std::to_string(counter.fetch_add(1)));
+}
+
+int removeStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    for (const std::string& name : findFiles(folder, ".*", FindKind::files)) {
+        const long owner = temporaryOwner(name);
+        if (owner > 0 && owner != long(getpid()) && !fileExists("/proc/" + std::to_string(owner)) &&
+            unlink(joinPath(folder, name).c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 std::string joinPath(std::string_view a, std::string_view b) {
     if (a.empty()) {

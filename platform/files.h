@@ -41,6 +41,14 @@ bool removeFolder(const std::string& path);
 // Makes path and every missing parent. True when it exists as a folder afterwards.
 bool makeFolders(const std::string& path);
 
+// A name for a new file beside `path`, unique to this process and call, that no search for
+// `path`'s extension matches: "<folder>/.<name>.tmp-<pid>-<n>". Every temporary file of the
+// program is named so, and removeStaleTemporaries matches exactly these names.
+std::string temporaryPathBeside(const std::string& path);
+// Removes the temporary files in `folder` (temporaryPathBeside's names, also those of older
+// versions) whose writing process no longer runs; returns how many.
+int removeStaleTemporaries(const std::string& folder);
+
 // Writes bytes as the whole file: temp file in the same folder, fsync, rename.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,9 +1,6 @@
 #include "store/display_file.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <atomic>
 #include <cstring>
 
 #include "framework/controls.h"
@@ -106,14 +103,6 @@ std::vector<std::string> paletteEntries(const PaletteSettings& p) {
         }
     }
     return lines;
-}
-
-// A name for the new file beside the old one, unique to this process and call, that no display
-// search matches.
-std::string newFilePath(const std::string& folder) {
-    static std::atomic<uint32_t> counter{0};
-    return joinPath(folder, ".save-" + std::to_string(getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1)) + ".tmp");
 }
 
 // Writes every section of the running display into `file`, which does not exist yet.
@@ -303,8 +292,7 @@ bool writeDisplayFile(Store& store, std::string& name, std::string folder) {
     // The original deleted the old file and wrote the new one key by key, so an interrupted save
     // lost the display. The new file is written beside it and renamed over it once complete
     // (see docs/DEVIATIONS.md, "Display saves").
-    const std::string fresh = newFilePath(folder);
-    deleteFile(fresh);
+    const std::string fresh = temporaryPathBeside(path);
     if (!writeSections(store, fresh) || !moveFile(fresh, path, true)) {
         deleteFile(fresh);
         return false;

@@ -13,18 +13,6 @@ namespace {
 
 constexpr const char* kDisplaySearch = "*.VVX";
 
-// The new-file names of saves whose process has died (writeDisplayFile's ".save-<pid>-<n>.tmp"
-// and the profile layer's temporaries beside them) are removed at start-up.
-void removeStaleSaveFiles(const std::string& folder) {
-    for (const std::string& file : findFiles(folder, ".save-*.tmp*", FindKind::files)) {
-        const size_t dash = file.find('-', 6);
-        const std::string pid = file.substr(6, dash == std::string::npos ? 0 : dash - 6);
-        if (!pid.empty() && !fileExists("/proc/" + pid)) {
-            deleteFile(joinPath(folder, file));
-        }
-    }
-}
-
 bool kindCreatable(const Store& store, int32_t kind) {
     return store.framework != nullptr &&
            (isBuiltinKindAvailable(*store.framework, kind) || kind == kModuleSequencer);
@@ -138,7 +126,8 @@ void startDisplays(Store& store) {
         return;
     }
     const std::string folder = savedDisplaysFolder(store);
-    removeStaleSaveFiles(folder);
+    // Half-written saves of writers that were killed.
+    removeStaleTemporaries(folder);
 
     if (countDisplays(store) == 0) {
         // Creating the defaults saves each of them; "Active" stays as it was.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,52 @@ TEST(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTempFile) {
     EXPECT_TRUE(back.empty());
     std::string text;
     EXPECT_FALSE(readFile(dir.path, text));
+}
+
+// The temporaries of a process that has ended go, in every form the writers make (a temporary
+// of a temporary included) and the older forms; a running writer's and other names stay.
+TEST(FilesTest, StaleTemporariesOfEndedWritersAreRemoved) {
+    test::TempFolder dir;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(getpid());
+
+    const std::string own = temporaryPathBeside(joinPath(dir.path, "A.VVX"));
+    const std::string ownName = own.substr(own.find_last_of('/') + 1);
+    EXPECT_TRUE(ownName.starts_with(".A.VVX.tmp-" + live + "-")) << ownName;
+    const Names gone = {
+        ".A.VVX.tmp-" + dead + "-0",
+        "..A.VVX.tmp-" + dead + "-1.tmp-" + dead + "-7",
+        "..save-" + dead + "-3.tmp.tmp" + dead + ".9",
+        ".save-" + dead + "-4.tmp",
+        ".profile.ini.tmp" + dead + ".2",
+    };
+    const Names kept = {
+        ownName,
+        "..A.VVX.tmp-" + dead + "-1.tmp-" + live + "-2",
+        ".hidden",
+        ".A.VVX.tmp-x-1",
+        "A.VVX.tmp-" + dead + "-0",
+        "A.VVX",
+        ".tmp-" + dead + "-1",
+    };
+    for (const Names* names : {&gone, &kept}) {
+        for (const std::string& name : *names) {
+            ASSERT_TRUE(writeFileAtomic(joinPath(dir.path, name), std::string("x"))) << name;
+        }
+    }
+    EXPECT_EQ(removeStaleTemporaries(dir.path), int(gone.size()));
+    Names left = kept;
+    Names found = findFiles(dir.path, "*");
+    std::sort(left.begin(), left.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, left);
 }
 
 TEST(FilesTest, CopyAndMoveHonourExistingTargets) {

@@ -69,14 +69,13 @@ TEST_F(DisplaySaveCrashTest, AKilledWriterLeavesTheOldOrTheNewDisplayWhole) {
         expectWhole(*this, iteration);
     }
 
-    // Only the display itself matches the display search; the killed writers' new files go at
-    // the next start-up.
+    // Only the display itself matches the display search; the killed writers' half-written
+    // files (and those of the file layer beneath them) go at the next start-up.
     EXPECT_EQ(1u, countDisplays(store));
     writeSettingsString(store, "Active", "Victim");
     store.settingsKeyExisted = true;
     startDisplays(store);
-    EXPECT_TRUE(findFiles(folder, ".save-*", FindKind::files).empty());
-    EXPECT_EQ(1u, countDisplays(store));
+    EXPECT_EQ(std::vector<std::string>{"Victim.VVX"}, findFiles(folder, "*"));
 }
 
 }  // namespace
