@@ -133,7 +133,9 @@ bool writeThroughTemp(const std::string& path, int keepMode, const std::function
         syncFolder(folder);
         return true;
     }
+    const int cause = errno;  // the caller reports why the write failed, not the clean-up's fate
     unlink(temp.c_str());
+    errno = cause;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "store/display_file.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "framework/controls.h"
@@ -240,12 +241,21 @@ void readPalette(Store& store, const ProfileSnapshot& file) {
 
 std::string makeSafeDisplayName(std::string_view name) {
     std::string safe(name);
+    bool onlyDots = true;
     for (char& ch : safe) {
         const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
         const bool digit = ch >= '0' && ch <= '9';
         if (!letter && !digit && (ch == 0 || std::strchr(kSafePunctuation, ch) == nullptr)) {
             ch = '_';
         }
+        onlyDots = onlyDots && ch == '.';
+    }
+    // "", "." and ".." would name the hidden files ".VVX", "..VVX" and "...VVX".
+    if (safe.empty()) {
+        return "_";
+    }
+    if (onlyDots) {
+        safe.assign(safe.size(), '_');
     }
     return safe;
 }
@@ -280,22 +290,32 @@ int scanIntegers(std::string_view text, int32_t* out, int count) {
     return scanned;
 }
 
-bool writeDisplayFile(Store& store, std::string& name, std::string folder) {
+Result writeDisplayFile(Store& store, std::string& name, std::string folder) {
     name = makeSafeDisplayName(name);
     if (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
+    if (name.size() > kDisplayNameMaxBytes) {
+        return failed(FailureKind::badName, "the display name is too long for a file name (" +
+                                                std::to_string(name.size()) + " bytes; at most " +
+                                                std::to_string(kDisplayNameMaxBytes) + ")");
+    }
     const std::string path = joinPath(folder, name + kDisplayFileExtension);
-    if (isFolder(path) || (fileExists(path) && isReadOnly(path))) {
-        return false;  // the platform refused to replace a read-only file
+    const std::string what = "the display file \"" + path + "\" cannot be written";
+    if (isFolder(path)) {
+        return failed(FailureKind::denied, what + ": a folder of that name is in the way");
+    }
+    if (fileExists(path) && isReadOnly(path)) {
+        return failed(FailureKind::denied, what + ": it is read-only");
     }
     // The original deleted the old file and wrote the new one key by key, so an interrupted save
     // lost the display. The new file is written beside it and renamed over it once complete
     // (see docs/DEVIATIONS.md, "Display saves").
     const std::string fresh = temporaryPathBeside(path);
     if (!writeSections(store, fresh) || !moveFile(fresh, path, true)) {
+        const int cause = errno;
         deleteFile(fresh);
-        return false;
+        return systemFailure(what, cause);
     }
     std::string saved;
     if (readSettingsString(store, "VivixSav", saved)) {
@@ -306,7 +326,7 @@ bool writeDisplayFile(Store& store, std::string& name, std::string folder) {
             writeSettingsString(store, "Active", name);
         }
     }
-    return true;
+    return succeeded();
 }
 
 int32_t readDisplayFile(Store& store, std::string_view name) {

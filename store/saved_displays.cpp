@@ -66,14 +66,14 @@ int32_t loadDisplay(Store& store, std::string_view name) {
     return readDisplayFile(store, name);
 }
 
-bool saveDisplay(Store& store, std::string_view name) {
+Result saveDisplay(Store& store, std::string_view name) {
     std::string safe(name);
     return writeDisplayFile(store, safe, savedDisplaysFolder(store));
 }
 
-bool saveDisplayKeepingActive(Store& store, std::string_view name) {
+Result saveDisplayKeepingActive(Store& store, std::string_view name) {
     const std::string active = readActive(store);
-    const bool saved = saveDisplay(store, name);
+    Result saved = saveDisplay(store, name);
     writeSettingsString(store, "Active", active);
     return saved;
 }
@@ -117,7 +117,7 @@ bool createDefaultDisplay(Store& store, int32_t kind, std::string_view name) {
     }
     // The old file is replaced whole by the save; deleting it first would only open a window in
     // which neither exists.
-    return saveDisplay(store, name);
+    return saveDisplay(store, name).ok();
 }
 
 void startDisplays(Store& store) {
@@ -205,7 +205,7 @@ std::string saveCaptureDisplay(Store& store, const CustomColor* shownColors) {
         return name;
     }
     store.captureColors = shownColors;
-    const bool saved = saveDisplayKeepingActive(store, name);
+    const bool saved = saveDisplayKeepingActive(store, name).ok();
     store.captureColors = nullptr;
     return saved ? name : std::string();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "store/store.h"
 
 namespace vivix {
@@ -29,11 +30,11 @@ std::string displayFilePath(Store& store, std::string_view name);
 int32_t loadDisplay(Store& store, std::string_view name);
 
 // Writes the running display to displayFilePath(name); "Active" becomes the (safe) name. The old
-// file is replaced whole only once the new one is complete. False when it could not be written.
-bool saveDisplay(Store& store, std::string_view name);
+// file is replaced whole only once the new one is complete. A failure says what failed and why.
+Result saveDisplay(Store& store, std::string_view name);
 
 // saveDisplay, then "Active" written back as it was (captures, the interactive preview).
-bool saveDisplayKeepingActive(Store& store, std::string_view name);
+Result saveDisplayKeepingActive(Store& store, std::string_view name);
 
 // Deletes the display's file; when that fails, clears its attributes and tries once more.
 bool deleteDisplay(Store& store, std::string_view name);

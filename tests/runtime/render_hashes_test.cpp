@@ -92,7 +92,7 @@ bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string&
     }
     maker.store.display.clearFirst = 1;
     displayName = c.name;
-    return saveDisplay(maker.store, displayName);
+    return saveDisplay(maker.store, displayName).ok();
 }
 
 // Plays the saved display headless and hashes the last frame.

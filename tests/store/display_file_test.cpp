@@ -130,7 +130,12 @@ TEST(SafeNameTest, CharactersOutsideTheSafeSetBecomeUnderscores) {
         {"$%'-_@ ~`!(){.}^#&+,;=[]", "$%'-_@ ~`!(){.}^#&+,;=[]"},
         {"back\\slash*?\"<>|", "back_slash______"},
         {"Caf\xC3\xA9", "Caf__"},
-        {"..", ".."},
+        {"", "_"},
+        {".", "_"},
+        {"..", "__"},
+        {"...", "___"},
+        {".hidden", ".hidden"},
+        {"a..", "a.."},
         {"tab\there", "tab_here"},
     };
     for (const auto& c : cases) {
@@ -149,6 +154,53 @@ TEST_F(DisplayFileTest, AnUnsafeNameIsSavedAndCarriedWithUnderscores) {
     // Loads find the same file for the unsafe spelling; nothing outside the folder is reached.
     EXPECT_EQ(folder + "/Mix_ed_Name.VVX", displayFilePath(store, "Mix/ed:Name"));
     EXPECT_EQ(folder + "/.._.._x.VVX", displayFilePath(store, "../../x"));
+}
+
+// Names that would make hidden files save under underscores; a name no file can hold, a folder in
+// the way and a read-only file fail with a reason and leave the old file.
+TEST_F(DisplayFileTest, NamesThatCannotBeFilesFallBackOrFailWithAReason) {
+    const std::string folder = useFolder();
+    addModuleInstance(fw, kModuleBezier);
+    const struct {
+        const char* name;
+        const char* file;
+    } fallbacks[] = {{"", "_"}, {".", "_"}, {"..", "__"}};
+    for (const auto& c : fallbacks) {
+        std::string name = c.name;
+        EXPECT_TRUE(writeDisplayFile(store, name, folder)) << c.name;
+        EXPECT_EQ(c.file, name);
+        EXPECT_TRUE(fileExists(folder + "/" + c.file + ".VVX")) << c.name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"_.VVX", "__.VVX"}), findFiles(folder, "*"));
+
+    std::string longName(5000, 'x');
+    Result tooLong = writeDisplayFile(store, longName, folder);
+    EXPECT_EQ(FailureKind::badName, tooLong.kind);
+    EXPECT_EQ("the display name is too long for a file name (5000 bytes; at most 200)",
+              tooLong.reason);
+    std::string longest(kDisplayNameMaxBytes, 'y');
+    EXPECT_TRUE(writeDisplayFile(store, longest, folder));  // its temporaries fit as well
+
+    makeFolders(folder + "/Folder.VVX");
+    EXPECT_EQ("the display file \"" + folder + "/Folder.VVX\" cannot be written: a folder of " +
+                  "that name is in the way",
+              saveDisplay(store, "Folder").reason);
+    ASSERT_TRUE(saveDisplay(store, "Locked"));
+    ASSERT_TRUE(setReadOnly(folder + "/Locked.VVX", true));
+    Result locked = saveDisplay(store, "Locked");
+    EXPECT_EQ(FailureKind::denied, locked.kind);
+    EXPECT_NE(std::string::npos,
+              locked.reason.find("Locked.VVX\" cannot be written: it is read-only"))
+        << locked.reason;
+
+    // The system's own reason when the folder refuses the new file.
+    const std::string gone = temp.path + "/gone";
+    std::string name = "Any";
+    Result missing = writeDisplayFile(store, name, gone);
+    EXPECT_EQ(FailureKind::notFound, missing.kind);
+    EXPECT_EQ(
+        "the display file \"" + gone + "/Any.VVX\" cannot be written: No such file or directory",
+        missing.reason);
 }
 
 TEST_F(DisplayFileTest, CustomEntriesAreCheckedAsAWhole) {
