@@ -69,9 +69,10 @@ int runConfiguration(int argc, char** argv, uint64_t /*parentWindow*/) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vivix.png")));
 
     auto cs = std::make_unique<ConfigState>();
-    cs->haveRegistry = openDefaultRegistry(cs->registry) == kRegOk;
+    const Result opened = openDefaultRegistry(cs->registry);
+    cs->haveRegistry = opened.ok();
     if (!cs->haveRegistry)
-        std::fprintf(stderr, "vivix: the registry cannot be opened; nothing will be kept\n");
+        std::fprintf(stderr, "vivix: %s; nothing will be kept\n", opened.reason.c_str());
     initConfigState(*cs);
     cs->saverExecutable = selfExecutablePath();
     if (!beginConfiguration(*cs)) {

@@ -189,6 +189,20 @@ RegStatus loadValue(sqlite3* db, int64_t id, std::string_view name, uint32_t& ty
 
 enum class Access : bool { Read, Write };
 
+bool isFailure(int rc) {
+    return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE;
+}
+
+// SQLite's message, and the system's where a system call failed under it.
+std::string describeFailure(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int cause = sqlite3_system_errno(db); cause != 0) {
+        char buffer[256];
+        text += std::string(" (") + strerror_r(cause, buffer, sizeof buffer) + ")";
+    }
+    return text;
+}
+
 // The start every key operation shares, held for the whole operation: the registry locked, then
 // in this order kRegInvalidHandle when the database is closed, `refusal` when the caller found
 // its own arguments bad, kRegFailed when a write transaction cannot begin, and findKey's code
@@ -201,7 +215,7 @@ struct KeyAccess {
     RegStatus status = kRegOk;
 
     KeyAccess(Registry& reg, const RegKey& key, Access access, RegStatus refusal = kRegOk)
-        : hold(reg.lock), db(reg.db) {
+        : hold(reg.lock), db(reg.db), failure(reg.failure) {
         if (!db) {
             status = kRegInvalidHandle;
             return;
@@ -216,8 +230,16 @@ struct KeyAccess {
         }
         status = findKey(db, key, id);
     }
+    // Runs before the transaction rolls back, so SQLite still holds the reason of a failed step.
+    ~KeyAccess() {
+        if (db != nullptr && isFailure(sqlite3_errcode(db))) {
+            failure = describeFailure(db);
+        }
+    }
     KeyAccess(const KeyAccess&) = delete;
     KeyAccess& operator=(const KeyAccess&) = delete;
+
+    std::string& failure;
 };
 
 // Deletes key `id` and everything below it, with their values.
@@ -276,44 +298,87 @@ bool isDamage(int rc) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
-// Opens and prepares the database; returns the SQLite result of the first failing step.
-int openOnce(Registry& reg, const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &reg.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+// Opens and prepares the database; returns the SQLite result of the first failing step, with
+// its reason in `why`. `readOnly` opens an existing database for reading only.
+int openOnce(Registry& reg, const std::string& path, bool readOnly, std::string& why) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &reg.db, flags, nullptr);
+    auto failedWith = [&](int code) {
+        why = reg.db != nullptr ? describeFailure(reg.db) : sqlite3_errstr(code);
+        return code;
+    };
     if (rc != SQLITE_OK) {
-        return rc;
+        return failedWith(rc);
     }
     sqlite3_busy_timeout(reg.db, kBusyTimeoutMs);
-    rc = sqlite3_exec(reg.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    rc = sqlite3_exec(reg.db, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
+    if (!readOnly) {
+        rc = sqlite3_exec(reg.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                          nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return failedWith(rc);
+        }
+        rc = sqlite3_exec(reg.db, kSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return failedWith(rc);
+        }
     }
     Stmt check(reg.db, "PRAGMA quick_check(1)");
     if (!check.ok()) {
-        return check.rc;
+        return failedWith(check.rc);
     }
     rc = check.step();
     if (rc != SQLITE_ROW) {
-        return rc;
+        return failedWith(rc);
     }
-    return check.colText(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    if (check.colText(0) != "ok") {
+        why = "the database is damaged";
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
 }
 
 // openOnce, retried while another process holds a lock that the busy handler does not wait for
 // (switching a new file to WAL mode, recovering the journal).
-int openWaiting(Registry& reg, const std::string& path) {
-    int rc = openOnce(reg, path);
+int openWaiting(Registry& reg, const std::string& path, bool readOnly, std::string& why) {
+    int rc = openOnce(reg, path, readOnly, why);
     for (int waited = 0; (rc & 0xFF) == SQLITE_BUSY && waited < kBusyTimeoutMs; waited += 10) {
         sqlite3_close_v2(reg.db);
         reg.db = nullptr;
         usleep(10 * 1000);
-        rc = openOnce(reg, path);
+        rc = openOnce(reg, path, readOnly, why);
+    }
+    return rc;
+}
+
+// A file URI for `path` with the characters a URI gives meaning to escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            snprintf(escaped, sizeof escaped, "%%%02X", unsigned(uint8_t(c)));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
+
+// An existing database that cannot be written (a read-only file or folder, a full disk) is
+// opened for reading. Where the folder does not let SQLite make the WAL's index either, the file
+// is read as it is, without the changes still in its WAL.
+int openForReading(Registry& reg, const std::string& path, std::string& why) {
+    std::string ignored;
+    int rc = openWaiting(reg, fileUri(path, "?mode=ro"), true, ignored);
+    if (rc != SQLITE_OK && !isDamage(rc)) {
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+        rc = openWaiting(reg, fileUri(path, "?immutable=1"), true, ignored);
+    }
+    if (rc != SQLITE_OK) {
+        why = ignored;
     }
     return rc;
 }
@@ -340,16 +405,19 @@ std::string moveAside(const std::string& path) {
 
 }  // namespace
 
-RegStatus openRegistry(Registry& reg, const std::string& path) {
+Result openRegistry(Registry& reg, const std::string& path) {
     std::lock_guard<std::mutex> hold(reg.lock);
     if (reg.db) {
         sqlite3_close_v2(reg.db);
         reg.db = nullptr;
     }
     reg.path = path;
+    reg.readOnly = false;
+    reg.failure.clear();
     struct stat before {};
     bool hadFile = stat(path.c_str(), &before) == 0;
-    int rc = openWaiting(reg, path);
+    std::string why;
+    int rc = openWaiting(reg, path, false, why);
     if (rc != SQLITE_OK && isDamage(rc)) {
         // A damaged file is set aside and replaced (see docs/DEVIATIONS.md, "Damaged registry").
         sqlite3_close_v2(reg.db);
@@ -362,23 +430,42 @@ RegStatus openRegistry(Registry& reg, const std::string& path) {
         if (same) {
             std::string aside = moveAside(path);
             if (aside.empty()) {
+                const int cause = errno;
                 fprintf(stderr, "vivix: the registry database %s is damaged and cannot be moved\n",
                         path.c_str());
-                return kRegFailed;
+                return systemFailure(
+                    "the registry " + path + " is damaged (" + why + ") and cannot be moved aside",
+                    cause);
             }
             fprintf(stderr,
                     "vivix: the registry database %s was damaged; it was moved to %s and a "
                     "fresh one is used\n",
                     path.c_str(), aside.c_str());
         }
-        rc = openWaiting(reg, path);
+        rc = openWaiting(reg, path, false, why);
+    }
+    if (rc != SQLITE_OK && hadFile && !isDamage(rc)) {
+        // Reading works where writing does not (see docs/DEVIATIONS.md, "Read-only registry").
+        sqlite3_close_v2(reg.db);
+        reg.db = nullptr;
+        if (openForReading(reg, path, why) == SQLITE_OK) {
+            reg.readOnly = true;
+            reg.failure = why;
+            return succeeded();
+        }
     }
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(reg.db);
         reg.db = nullptr;
-        return kRegFailed;
+        reg.failure = why;
+        const FailureKind kind = (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_PERM
+                                     ? FailureKind::denied
+                                 : (rc & 0xFF) == SQLITE_FULL ? FailureKind::noSpace
+                                 : isDamage(rc)               ? FailureKind::damaged
+                                                              : FailureKind::other;
+        return failed(kind, "the registry " + path + " cannot be opened: " + why);
     }
-    return kRegOk;
+    return succeeded();
 }
 
 std::string defaultRegistryPath() {
@@ -393,12 +480,18 @@ std::string defaultRegistryPath() {
     return base + "/vivix/registry.sqlite";
 }
 
-RegStatus openDefaultRegistry(Registry& reg) {
+Result openDefaultRegistry(Registry& reg) {
     std::string path = defaultRegistryPath();
-    if (!makeFolderPath(path.substr(0, path.rfind('/')))) {
-        return kRegFailed;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!makeFolderPath(folder)) {
+        return systemFailure("the registry's folder " + folder + " cannot be made", errno);
     }
     return openRegistry(reg, path);
+}
+
+std::string registryFailure(Registry& reg) {
+    std::lock_guard<std::mutex> hold(reg.lock);
+    return reg.failure.empty() ? std::string("registry error") : reg.failure;
 }
 
 Registry::~Registry() {

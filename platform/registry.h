@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 struct sqlite3;
 
 namespace vivix {
@@ -41,6 +43,8 @@ struct Registry {
     sqlite3* db = nullptr;
     std::string path;
     std::mutex lock;
+    bool readOnly = false;  // opened for reading only: every write fails, with `failure` as reason
+    std::string failure;    // why the open or the last failed call failed (SQLite's words)
 
     Registry() = default;
     ~Registry();  // closes the connection when still open
@@ -64,12 +68,17 @@ struct RegKey {
 
 // Opens (creating when missing) the database at `path` in WAL mode with a busy timeout. A damaged
 // file is moved aside to "<path>.damaged-<time>" with one message on stderr and a fresh database
-// is used. Returns kRegOk or kRegFailed.
-RegStatus openRegistry(Registry& reg, const std::string& path);
+// is used. An existing database that cannot be written (read-only file or folder, full disk) is
+// opened for reading, with `readOnly` set. A failure names the file and gives SQLite's reason.
+Result openRegistry(Registry& reg, const std::string& path);
 // $XDG_CONFIG_HOME/vivix/registry.sqlite, else ~/.config/vivix/registry.sqlite.
 std::string defaultRegistryPath();
 // openRegistry on defaultRegistryPath(), creating its folders.
-RegStatus openDefaultRegistry(Registry& reg);
+Result openDefaultRegistry(Registry& reg);
+// Why the open or the most recent failed call on this connection failed, in SQLite's and the
+// system's words ("registry error" when nothing more is known). Calls from other threads may
+// have replaced it; for reports, not decisions.
+std::string registryFailure(Registry& reg);
 // Closes the connection; `reg` may be opened again.
 void closeRegistry(Registry& reg);
 

@@ -76,6 +76,31 @@ std::string textOf(const std::vector<uint8_t>& data) {
     return std::string(reinterpret_cast<const char*>(data.data()), n);
 }
 
+// Text for the terminal: control characters (C0, DEL and the C1 range as UTF-8 writes it) become
+// "\xNN", so a stored escape sequence is shown, never acted on.
+std::string escaped(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    auto escapeByte = [&](uint8_t b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = uint8_t(text[i]);
+        if (b == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 &&
+            uint8_t(text[i + 1]) <= 0x9F) {
+            escapeByte(b);
+            escapeByte(uint8_t(text[++i]));
+        } else if (b < 0x20 || b == 0x7F) {
+            escapeByte(b);
+        } else {
+            out += char(b);
+        }
+    }
+    return out;
+}
+
 uint32_t dwordOf(const std::vector<uint8_t>& d) {
     return uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24;
 }
@@ -140,9 +165,11 @@ int usage(FILE* err) {
     return 2;
 }
 
-int fail(FILE* err, const char* what, const std::string& path, RegStatus st) {
-    fprintf(err, "vivix --registry: %s %s: %s\n", what, path.c_str(),
-            st == kRegFileNotFound ? "not found" : "registry error");
+int fail(Registry& reg, FILE* err, const char* what, const std::string& path, RegStatus st) {
+    const std::string why = st == kRegFileNotFound   ? std::string("not found")
+                            : st == kRegAccessDenied ? std::string("access denied")
+                                                     : registryFailure(reg);
+    fprintf(err, "vivix --registry: %s %s: %s\n", what, path.c_str(), why.c_str());
     return 1;
 }
 
@@ -151,18 +178,19 @@ int list(Registry& reg, const std::string& arg, FILE* out, FILE* err) {
     RegKey key;
     RegStatus st = regOpenKey(reg, tp.root, tp.path, &key);
     if (st != kRegOk) {
-        return fail(err, "cannot open", arg, st);
+        return fail(reg, err, "cannot open", arg, st);
     }
     std::string name;
     for (uint32_t i = 0; (st = regEnumKey(reg, key, i, name)) == kRegOk; ++i) {
-        fprintf(out, "%s\\\n", name.c_str());
+        fprintf(out, "%s\\\n", escaped(name).c_str());
     }
     uint32_t type = 0;
     std::vector<uint8_t> data;
     for (uint32_t i = 0; (st = regEnumValue(reg, key, i, name, &type, &data)) == kRegOk; ++i) {
-        fprintf(out, "%s=%s\n", name.empty() ? "@" : name.c_str(), typedText(type, data).c_str());
+        fprintf(out, "%s=%s\n", name.empty() ? "@" : escaped(name).c_str(),
+                escaped(typedText(type, data)).c_str());
     }
-    return st == kRegNoMoreItems ? 0 : fail(err, "cannot list", arg, st);
+    return st == kRegNoMoreItems ? 0 : fail(reg, err, "cannot list", arg, st);
 }
 
 int get(Registry& reg, const std::string& arg, const std::string& name, FILE* out, FILE* err) {
@@ -176,7 +204,7 @@ int get(Registry& reg, const std::string& arg, const std::string& name, FILE* ou
         data.resize(size);
     }
     if (st != kRegOk) {
-        return fail(err, "cannot read", arg + "\\" + name, st);
+        return fail(reg, err, "cannot read", arg + "\\" + name, st);
     }
     fprintf(out, "%s\n", plainText(type, data).c_str());
     return 0;
@@ -218,21 +246,21 @@ int set(Registry& reg, const std::string& arg, const std::string& name, std::str
     if (st == kRegOk) {
         st = regSetValue(reg, key, name, type, data.data(), uint32_t(data.size()));
     }
-    return st == kRegOk ? 0 : fail(err, "cannot write", arg + "\\" + name, st);
+    return st == kRegOk ? 0 : fail(reg, err, "cannot write", arg + "\\" + name, st);
 }
 
 int remove(Registry& reg, const std::vector<std::string>& args, FILE* err) {
     ToolPath tp = parsePath(args[1]);
     if (args.size() == 3) {
         RegStatus st = regDeleteValue(reg, regSubKey(tp.root, tp.path), args[2]);
-        return st == kRegOk ? 0 : fail(err, "cannot delete", args[1] + "\\" + args[2], st);
+        return st == kRegOk ? 0 : fail(reg, err, "cannot delete", args[1] + "\\" + args[2], st);
     }
     if (regSubKey(tp.root, tp.path).path == tp.root.path) {
         fprintf(err, "vivix --registry: refusing to delete a root key\n");
         return 1;
     }
     RegStatus st = regDeleteTree(reg, tp.root, tp.path);
-    return st == kRegOk ? 0 : fail(err, "cannot delete", args[1], st);
+    return st == kRegOk ? 0 : fail(reg, err, "cannot delete", args[1], st);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The back end of `vivix --registry`: prints and edits the registry database from the command
 // line. Paths start with HKCU\, HKLM\ or HKCR\ (HKCU when none is given).
 //   list PATH               subkeys as "Name\", then values as "name=string:text",
-//                           "name=dword:N" or "name=hex:0a,ff" (type N: "name=hex(N):...")
+//                           "name=dword:N" or "name=hex:0a,ff" (type N: "name=hex(N):...");
+//                           control characters in names and text are printed as "\xNN"
 //   get PATH NAME           the value alone: text, decimal number or hex bytes
 //   set PATH NAME VALUE     "dword:N" stores a number, "hex:0a,ff" raw bytes, "string:T" or any
 //                           other text a string; the key is created when missing

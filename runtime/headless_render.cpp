@@ -12,6 +12,7 @@
 #include "framework/module_lists.h"
 #include "modules/builtin_kinds.h"
 #include "platform/files.h"
+#include "platform/result.h"
 #include "platform/surface/image_file.h"
 #include "runtime/draw_thread.h"
 #include "runtime/saver_runtime.h"
@@ -116,8 +117,9 @@ struct RenderStore {
             return false;
         }
         folder = pattern;
-        if (openRegistry(registry, joinPath(folder, "registry.sqlite")) != kRegOk) {
-            error = "cannot open a temporary registry";
+        if (const Result opened = openRegistry(registry, joinPath(folder, "registry.sqlite"));
+            !opened) {
+            error = opened.reason;
             return false;
         }
         Store s;
@@ -134,9 +136,17 @@ struct RenderStore {
             if (endsWithNoCase(base, ".vvx"))
                 base.resize(base.size() - 4);
             name = makeSafeDisplayName(base);
-            if (!isPlainFile(source) ||
-                !copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
+            if (!fileExists(source)) {
                 error = "no display file \"" + source + "\"";
+                return false;
+            }
+            if (!isPlainFile(source)) {
+                error = "\"" + source + "\" is a folder, not a display file";
+                return false;
+            }
+            if (!copyFile(source, joinPath(folder, name + kDisplayFileExtension), false)) {
+                error = systemFailure("the display file \"" + source + "\" cannot be read", errno)
+                            .reason;
                 return false;
             }
             return true;
@@ -368,8 +378,8 @@ int runRenderCommand(const std::vector<std::string>& args, FILE* out, FILE* err)
     }
     // The user's registry is only read, and not made when there is none (a fresh home).
     Registry user;
-    const bool haveUser = !req.display.empty() && fileExists(defaultRegistryPath()) &&
-                          openDefaultRegistry(user) == kRegOk;
+    const bool haveUser =
+        !req.display.empty() && fileExists(defaultRegistryPath()) && openDefaultRegistry(user).ok();
     const RenderResult r = renderHeadless(req, haveUser ? &user : nullptr);
     if (!r.ok) {
         std::fprintf(err, "vivix --render: %s\n", r.error.c_str());

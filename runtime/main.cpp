@@ -30,9 +30,10 @@ using namespace vivix;
 int runSaver(const CommandLine& cl, const std::vector<std::string>& args,
              const FrameOptions& frameOptions) {
     Registry registry;
-    const bool haveRegistry = openDefaultRegistry(registry) == kRegOk;
+    const Result opened = openDefaultRegistry(registry);
+    const bool haveRegistry = opened.ok();
     if (!haveRegistry)
-        std::fprintf(stderr, "vivix: the registry cannot be opened; built-in settings apply\n");
+        std::fprintf(stderr, "vivix: %s; built-in settings apply\n", opened.reason.c_str());
     auto rt = std::make_unique<SaverRuntime>();
     SaverOptions options;
     options.registry = haveRegistry ? &registry : nullptr;
@@ -74,8 +75,8 @@ int runSaver(const CommandLine& cl, const std::vector<std::string>& args,
 
 int runRegistry(const std::vector<std::string>& args) {
     Registry registry;
-    if (openDefaultRegistry(registry) != kRegOk) {
-        std::fprintf(stderr, "vivix --registry: the registry cannot be opened\n");
+    if (const Result opened = openDefaultRegistry(registry); !opened) {
+        std::fprintf(stderr, "vivix --registry: %s\n", opened.reason.c_str());
         return 1;
     }
     return runRegistryTool(registry, args, stdout, stderr);

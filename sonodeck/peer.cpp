@@ -210,7 +210,7 @@ int runSoundPeer(const PeerOptions& options, const volatile std::sig_atomic_t* s
 
     if (options.registerPeer) {
         Registry reg;
-        if (openDefaultRegistry(reg) != kRegOk ||
+        if (!openDefaultRegistry(reg).ok() ||
             registerSoundPeer(reg, selfExecutablePath()) != kRegOk) {
             std::fprintf(err, "sonodeck: warning: could not register in the registry\n");
         }
@@ -267,8 +267,8 @@ int installSoundPeerCommand(const PeerOptions& options, std::FILE* out, std::FIL
     // peer never does, so there is nothing to leave out.
     Registry reg;
     std::string error;
-    if (openDefaultRegistry(reg) != kRegOk) {
-        std::fprintf(err, "sonodeck: could not open the registry\n");
+    if (const Result opened = openDefaultRegistry(reg); !opened) {
+        std::fprintf(err, "sonodeck: %s\n", opened.reason.c_str());
         return 1;
     }
     const bool ok = installSoundPeer(reg, options.targetFolder, error);

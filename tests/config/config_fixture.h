@@ -60,7 +60,7 @@ struct ConfigEnv {
     // The sheet gets a shared block of the test's own.
     ConfigEnv() {
         qtApp();
-        cs.haveRegistry = openRegistry(cs.registry, temp.path + "/registry.sqlite") == kRegOk;
+        cs.haveRegistry = openRegistry(cs.registry, temp.path + "/registry.sqlite").ok();
         initConfigState(cs);
         const std::string tag = std::to_string(getpid()) + "-" + std::to_string(serial()++);
         cs.mappingName = "VivixConfigTest-" + tag;

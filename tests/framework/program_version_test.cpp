@@ -44,9 +44,7 @@ TEST(ProgramVersionTest, TheReleaseDateFixesTheVersion) {
 struct VersionRecordsTest : ::testing::Test {
     test::TempFolder folder;
     Registry reg;
-    void SetUp() override {
-        ASSERT_EQ(openRegistry(reg, folder.path + "/registry.sqlite"), kRegOk);
-    }
+    void SetUp() override { ASSERT_TRUE(openRegistry(reg, folder.path + "/registry.sqlite")); }
     void TearDown() override { closeRegistry(reg); }
     void setMachineDefault(const char* path, const char* text) {
         RegKey key;

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         folder = makeTempFolder();
         path = folder + "/registry.sqlite";
-        ASSERT_EQ(openRegistry(reg, path), kRegOk);
+        ASSERT_TRUE(openRegistry(reg, path));
     }
     void TearDown() override {
         closeRegistry(reg);
@@ -263,7 +263,7 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
     closeRegistry(reg);
     std::string text;
     EXPECT_EQ(regGetString(reg, key, "x", text), kRegInvalidHandle);
-    ASSERT_EQ(openRegistry(reg, path), kRegOk);
+    ASSERT_TRUE(openRegistry(reg, path));
     char buf[32] = {};
     uint32_t size = sizeof buf;
     uint32_t type = 0;
@@ -286,7 +286,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         ASSERT_GE(children[p], 0);
         if (children[p] == 0) {
             Registry own;
-            int failures = openRegistry(own, path) == kRegOk ? 0 : 1000;
+            int failures = openRegistry(own, path).ok() ? 0 : 1000;
             RegKey key;
             failures += regCreateKey(own, RegRoot::CurrentUser, "Shared", &key) != kRegOk;
             for (int i = 0; i < kPerProcess; ++i) {
@@ -305,7 +305,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    ASSERT_EQ(openRegistry(reg, path), kRegOk);
+    ASSERT_TRUE(openRegistry(reg, path));
     RegKey key = regSubKey(RegRoot::CurrentUser, "Shared");
     int found = 0;
     for (int p = 0; p < 2; ++p) {
@@ -334,9 +334,9 @@ TEST_F(RegistryTest, DamagedDatabaseIsMovedAsideOnceAndAFreshOneUsed) {
         out << garbage;
     }
     testing::internal::CaptureStderr();
-    RegStatus st = openRegistry(reg, path);
+    Result st = openRegistry(reg, path);
     std::string message = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(st, kRegOk);
+    ASSERT_TRUE(st) << st.reason;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(message.find("damaged"), std::string::npos) << message;
 
@@ -354,7 +354,7 @@ TEST_F(RegistryTest, DamagedDatabaseIsMovedAsideOnceAndAFreshOneUsed) {
     EXPECT_EQ(regSetDword(reg, create(RegRoot::CurrentUser, "K"), "V", 2), kRegOk);
     closeRegistry(reg);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(openRegistry(reg, path), kRegOk);
+    EXPECT_TRUE(openRegistry(reg, path));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     uint32_t n = 0;
     EXPECT_EQ(regGetDword(reg, regSubKey(RegRoot::CurrentUser, "K"), "V", n), kRegOk);
@@ -369,7 +369,7 @@ TEST_F(RegistryTest, DefaultPathFollowsXdgConfigHomeAndCreatesFolders) {
     setenv("XDG_CONFIG_HOME", (folder + "/cfg/deeper").c_str(), 1);
     EXPECT_EQ(defaultRegistryPath(), folder + "/cfg/deeper/vivix/registry.sqlite");
     Registry other;
-    EXPECT_EQ(openDefaultRegistry(other), kRegOk);
+    EXPECT_TRUE(openDefaultRegistry(other));
     EXPECT_TRUE(fs::exists(folder + "/cfg/deeper/vivix/registry.sqlite"));
     closeRegistry(other);
 
@@ -387,7 +387,7 @@ TEST_F(RegistryTest, DefaultPathFollowsXdgConfigHomeAndCreatesFolders) {
 TEST(RegistryThreadTest, ThreadsShareOneConnection) {
     std::string folder = makeTempFolder();
     Registry reg;
-    ASSERT_EQ(openRegistry(reg, folder + "/registry.sqlite"), kRegOk);
+    ASSERT_TRUE(openRegistry(reg, folder + "/registry.sqlite"));
     constexpr int kThreads = 4, kEach = 50;
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};

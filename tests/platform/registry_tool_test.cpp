@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "temp_folder.h"
+#include "unprivileged.h"
 
 namespace vivix {
 namespace {
 
 class RegistryToolTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(openRegistry(reg, tmp.path + "/registry.sqlite"), kRegOk); }
+    void SetUp() override { ASSERT_TRUE(openRegistry(reg, tmp.path + "/registry.sqlite")); }
     void TearDown() override { closeRegistry(reg); }
 
     // Runs one command; returns its exit code and leaves its output in `out` and `err`.
@@ -125,6 +128,85 @@ TEST_F(RegistryToolTest, ListGetAndDelete) {
     ASSERT_EQ(run({"list", "HKCU\\Control Panel\\Screen Saver.Vivix"}), 0);
     EXPECT_EQ(out, "Active=string:Bezier\nOdd=hex(11):01\nPreviewPos=hex:01,ab\n");
     EXPECT_TRUE(regKeyExists(reg, RegRoot::ClassesRoot, ".vvx"));
+}
+
+// Names and text that hold terminal controls are listed escaped; plain text is listed as it is.
+TEST_F(RegistryToolTest, ListPrintsControlCharactersEscaped) {
+    const std::string key = "HKCU\\Evil";
+    ASSERT_EQ(run({"set", key + "\\Clear\x1b[2J", "", "x"}), 0);
+    ASSERT_EQ(run({"set", key, "Title\x07", "a\x1b]0;owned\x07z"}), 0);
+    ASSERT_EQ(run({"set", key, "Csi",
+                   "\xc2\x9b"
+                   "31m caf\xc3\xa9 \x7f"}),
+              0);
+    ASSERT_EQ(run({"set", key, "Path", "C:\\Vivix\\Saved Displays"}), 0);
+    ASSERT_EQ(run({"list", key}), 0) << err;
+    EXPECT_EQ(out,
+              "Clear\\x1b[2J\\\n"
+              "Csi=string:\\xc2\\x9b31m caf\xc3\xa9 \\x7f\n"
+              "Path=string:C:\\Vivix\\Saved Displays\n"
+              "Title\\x07=string:a\\x1b]0;owned\\x07z\n");
+}
+
+// Runs one tool command into strings; its exit code.
+int runTool(Registry& reg, const std::vector<std::string>& args, std::string& out,
+            std::string& err) {
+    char* outBuf = nullptr;
+    char* errBuf = nullptr;
+    size_t outLen = 0, errLen = 0;
+    FILE* o = open_memstream(&outBuf, &outLen);
+    FILE* e = open_memstream(&errBuf, &errLen);
+    const int rc = runRegistryTool(reg, args, o, e);
+    fclose(o);
+    fclose(e);
+    out.assign(outBuf, outLen);
+    err.assign(errBuf, errLen);
+    free(outBuf);
+    free(errBuf);
+    return rc;
+}
+
+// A database that cannot be written, in a folder that can or cannot, still lists; a write says
+// SQLite's reason. A database that cannot be opened at all says SQLite's reason and the file.
+TEST(RegistryToolReadOnlyTest, ReadingWorksWhenTheDatabaseOrItsFolderIsReadOnly) {
+    for (const bool folderReadOnly : {false, true}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+        test::TempFolder tmp;
+        const std::string path = tmp.path + "/registry.sqlite";
+        {
+            Registry reg;
+            ASSERT_TRUE(openRegistry(reg, path));
+            std::string out, err;
+            ASSERT_EQ(runTool(reg, {"set", "HKCU\\Kept", "Name", "Value"}, out, err), 0) << err;
+        }
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(tmp.path.c_str(), folderReadOnly ? 0555 : 0777), 0);
+        const int code = test::runUnprivileged([&] {
+            Registry reg;
+            const Result opened = openRegistry(reg, path);
+            if (!opened || !reg.readOnly) {
+                return 1;
+            }
+            std::string out, err;
+            if (runTool(reg, {"list", "HKCU\\Kept"}, out, err) != 0 ||
+                out != "Name=string:Value\n") {
+                return 2;
+            }
+            if (runTool(reg, {"set", "HKCU\\Kept", "Name", "Other"}, out, err) != 1 ||
+                err.find("attempt to write a readonly database") == std::string::npos) {
+                return 3;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+
+    Registry reg;
+    const Result missing = openRegistry(reg, "/nonexistent-vivix/registry.sqlite");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.reason,
+              "the registry /nonexistent-vivix/registry.sqlite cannot be opened: unable to open "
+              "database file (No such file or directory)");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "store/settings_key.h"
 #include "tests/platform/shell_command.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/platform/unprivileged.h"
 
 namespace vivix {
 namespace {
@@ -199,6 +201,44 @@ TEST(HeadlessRender, DefaultDisplaysPlayInAFreshHome) {
         EXPECT_EQ(status, k.status) << out;
     }
     EXPECT_TRUE(std::filesystem::is_empty(home.path)) << "nothing is written into the home";
+}
+
+// A display file that is missing, a folder or unreadable says which it is.
+TEST(HeadlessRender, ADisplayFileThatCannotBeReadSaysWhy) {
+    TempFolder dir;
+    const std::string file = dir.path + "/Locked.VVX";
+    std::ofstream(file) << "[Header]\nMagic=1107313153\n";
+    std::filesystem::create_directory(dir.path + "/Folder.VVX");
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir.path + "/Missing.VVX", "no display file \"" + dir.path + "/Missing.VVX\""},
+        {dir.path + "/Folder.VVX",
+         "\"" + dir.path + "/Folder.VVX\" is a folder, not a display file"},
+        {file, "the display file \"" + file + "\" cannot be read: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        const int code = test::runUnprivileged([&] {
+            char* errBuf = nullptr;
+            size_t errLen = 0;
+            FILE* out = fopen("/dev/null", "w");
+            FILE* err = open_memstream(&errBuf, &errLen);
+            const int rc =
+                runRenderCommand({c.path, "--frames", "1", "--out", "/dev/null.png"}, out, err);
+            fclose(out);
+            fclose(err);
+            const bool said = std::string(errBuf, errLen) == "vivix --render: " + c.error + "\n";
+            if (!said) {
+                fwrite(errBuf, 1, errLen, stderr);
+            }
+            free(errBuf);
+            return rc == 1 && said ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << c.path;
+    }
 }
 
 // A Random display plays the user's other saved displays, as the saver would.

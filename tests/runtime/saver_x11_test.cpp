@@ -162,7 +162,7 @@ TEST(SaverX11, DisplayFileTestRunRestoresActiveWhenEndedByAKeyOrSigterm) {
         const std::string keyPath = "Control Panel\\Screen Saver.Vivix";
         Registry reg;
         std::filesystem::create_directories(saver.home + "/config/vivix");
-        ASSERT_EQ(openRegistry(reg, saver.home + "/config/vivix/registry.sqlite"), kRegOk);
+        ASSERT_TRUE(openRegistry(reg, saver.home + "/config/vivix/registry.sqlite"));
         RegKey key;
         ASSERT_EQ(regCreateKey(reg, RegRoot::CurrentUser, keyPath, &key), kRegOk);
         ASSERT_EQ(regSetString(reg, key, "Active", "Mine"), kRegOk);

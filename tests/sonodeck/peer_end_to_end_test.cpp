@@ -163,7 +163,7 @@ TEST(SonoDeckPeer, ToneShowsInTheBlockAndTheQuitRequestEndsThePeer) {
 
     // The peer registered itself where the saver and the configuration program look.
     Registry reg;
-    ASSERT_EQ(openRegistry(reg, home.path + "/vivix/registry.sqlite"), kRegOk);
+    ASSERT_TRUE(openRegistry(reg, home.path + "/vivix/registry.sqlite"));
     uint32_t structVer = 0;
     EXPECT_EQ(regGetDword(reg, regSubKey(RegRoot::CurrentUser, "Software\\SonoDeck"), "StructVer",
                           structVer),

@@ -16,7 +16,7 @@ namespace {
 TEST(SonoDeckRegistry, RegisterAndInstallWriteWhatTheSaverReads) {
     test::TempFolder dir;
     Registry reg;
-    ASSERT_EQ(openRegistry(reg, dir.path + "/registry.sqlite"), kRegOk);
+    ASSERT_TRUE(openRegistry(reg, dir.path + "/registry.sqlite"));
 
     ASSERT_EQ(registerSoundPeer(reg, "/somewhere/sonodeck"), kRegOk);
     RegKey user = regSubKey(RegRoot::CurrentUser, "Software\\SonoDeck");

@@ -157,7 +157,7 @@ struct ImportTest : ImageLoadingTest {
     Registry reg;
     void SetUp() override {
         ImageLoadingTest::SetUp();
-        ASSERT_EQ(openRegistry(reg, path("registry.sqlite")), kRegOk);
+        ASSERT_TRUE(openRegistry(reg, path("registry.sqlite")));
         loading.registry = &reg;
     }
     void TearDown() override { closeRegistry(reg); }
