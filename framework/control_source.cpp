@@ -293,7 +293,7 @@ void updateSoundRange(Framework& fw, int32_t homingRate) {
     SoundRange& r = fw.soundRange;
     // "Past" on a wrapping 32-bit tick count. The first call is due whatever the tick: a next
     // tick of 0 would read as "not yet" for the half of the tick range above 2^31.
-    if (r.homingScheduled && static_cast<int32_t>(now - r.nextHomingTick) <= 0) {
+    if (r.homingScheduled && !tickAfter(now, r.nextHomingTick)) {
         return;
     }
     // A range that has seen no sample yet (minimum still above maximum) is left alone: homing it

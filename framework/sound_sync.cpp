@@ -1,4 +1,5 @@
 #include "framework/sound_sync.h"
+#include "platform/fixed_text.h"
 
 #include <cstring>
 
@@ -107,20 +108,11 @@ void detachClient(SoundSyncBlock& block) {
 }
 
 std::string blockText(const char* field, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && field[n] != '\0') {
-        ++n;
-    }
-    return std::string(field, n);
+    return fixedText(field, size);
 }
 
 void setBlockText(char* field, std::size_t size, const std::string& text) {
-    if (size == 0) {
-        return;
-    }
-    const std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(field, text.data(), n);
-    std::memset(field + n, 0, size - n);
+    setFixedText(field, size, text);
 }
 
 }  // namespace vivix

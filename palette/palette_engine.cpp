@@ -10,6 +10,7 @@
 
 #include "framework/control_source.h"
 #include "framework/framework.h"
+#include "framework/numeric.h"
 #include "framework/random.h"
 #include "platform/clock.h"
 #include "platform/surface/surface.h"
@@ -17,20 +18,6 @@
 namespace vivix {
 
 namespace {
-
-// An evaluated control value truncated toward zero; NaN gives 0 and out-of-range values clamp.
-int32_t truncateValue(float v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483520.0f) {
-        return INT32_MAX;
-    }
-    if (v <= -2147483648.0f) {
-        return INT32_MIN;
-    }
-    return int32_t(v);
-}
 
 // r mod n for a non-negative r and n >= 1.
 int32_t randomMod(PaletteEngine& e, int64_t n) {
@@ -42,8 +29,8 @@ PaletteControl& control(PaletteEngine& e, int c, int k) {
 }
 
 int32_t evaluateControl(PaletteEngine& e, PaletteControl& pc) {
-    return truncateValue(evaluateSource(*e.framework, pc.source, pc.sourceState, float(pc.sense),
-                                        float(pc.rangeLo), float(pc.rangeHi)));
+    return truncToInt(evaluateSource(*e.framework, pc.source, pc.sourceState, float(pc.sense),
+                                     float(pc.rangeLo), float(pc.rangeHi)));
 }
 
 // The control's value, re-evaluated and stored first when a source drives it.

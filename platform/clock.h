@@ -25,6 +25,14 @@ void initVirtualClock(Clock& clock, uint32_t startMs);
 // Milliseconds as a 32-bit value that wraps at 2^32, as the platform's tick count did.
 // Any thread.
 uint32_t tickCount(const Clock& clock);
+// Tick comparisons that hold across the wrap, for moments less than 2^31 ms (24.8 days) apart:
+// whether `tick` lies after `deadline`, and whether it has reached it (after or at it).
+constexpr bool tickAfter(uint32_t tick, uint32_t deadline) {
+    return int32_t(tick - deadline) > 0;
+}
+constexpr bool tickReached(uint32_t tick, uint32_t deadline) {
+    return int32_t(tick - deadline) >= 0;
+}
 // Sleeps the calling thread for ms; on a virtual clock it advances the clock by ms instead and
 // returns at once. Any thread.
 void sleepMs(Clock& clock, uint32_t ms);

@@ -1,11 +1,12 @@
 #include "platform/collate.h"
 
 #include <locale.h>
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/ascii.h"
 
 namespace vivix {
 namespace {
@@ -47,7 +48,7 @@ int compareLocaleText(const char* a, const char* b) {
             return c;
         }
     }
-    if (int c = strcasecmp(a, b); c != 0) {
+    if (int c = compareAsciiNoCase(a, b); c != 0) {
         return c;
     }
     return std::strcmp(a, b);

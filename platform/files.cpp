@@ -11,27 +11,15 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/ascii.h"
+
 namespace vivix {
 
 namespace {
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 bool lessWithoutCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        char x = lowerAscii(a[i]);
-        char y = lowerAscii(b[i]);
-        if (x != y) {
-            return (unsigned char)x < (unsigned char)y;
-        }
-    }
-    if (a.size() != b.size()) {
-        return a.size() < b.size();
-    }
-    return a < b;  // names differing only in case: a stable order all the same
+    const int c = compareAsciiNoCase(a, b);
+    return c != 0 ? c < 0 : a < b;  // names differing only in case: a stable order all the same
 }
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -200,7 +188,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
             starP = p++;
             starN = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+                   (pattern[p] == '?' || asciiLower(pattern[p]) == asciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -351,6 +339,22 @@ bool makeFolders(const std::string& path) {
         }
     }
     return isFolder(path);
+}
+
+bool commitTemporaryFile(const std::string& temp, const std::string& path) {
+    int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && targetWritable(path) && fsync(fd) == 0;
+    if (fd >= 0) {
+        ok = close(fd) == 0 && ok;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+        syncFolder(folderOf(path));
+        return true;
+    }
+    const int cause = errno;
+    unlink(temp.c_str());
+    errno = cause;
+    return false;
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {

@@ -49,6 +49,11 @@ std::string temporaryPathBeside(const std::string& path);
 // versions) whose writing process no longer runs; returns how many.
 int removeStaleTemporaries(const std::string& folder);
 
+// Puts a temporary file that a library wrote (named by temporaryPathBeside(path)) into place as
+// writeFileAtomic does: fsync, rename over path, a sync of the folder. A read-only target is
+// refused; the temporary is removed on failure.
+bool commitTemporaryFile(const std::string& temp, const std::string& path);
+
 // Writes bytes as the whole file: temp file in the same folder, fsync, rename.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 bool writeFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace vivix {
@@ -42,25 +43,6 @@ std::string_view trim(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = char(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = char(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 IniLine parseLine(std::string raw) {
@@ -168,7 +150,7 @@ bool replaceFile(const std::string& file, const std::string& data) {
 
 IniSection* findSection(IniFile& ini, std::string_view app) {
     for (IniSection& sec : ini.sections) {
-        if (sec.hasHeader && sameName(sec.name, app)) {
+        if (sec.hasHeader && sameAsciiNoCase(sec.name, app)) {
             return &sec;
         }
     }
@@ -180,9 +162,9 @@ std::optional<std::string> lookup(const ProfileSnapshot& snapshot, std::string_v
                                   std::string_view key) {
     const ProfileSnapshot::Entry* found = nullptr;
     for (const ProfileSnapshot::Section& sec : snapshot.sections) {
-        if (sameName(sec.name, app)) {
+        if (sameAsciiNoCase(sec.name, app)) {
             for (const ProfileSnapshot::Entry& entry : sec.entries) {
-                if (sameName(entry.key, key)) {
+                if (sameAsciiNoCase(entry.key, key)) {
                     found = &entry;
                     break;
                 }
@@ -381,7 +363,7 @@ bool writeProfileString(std::string_view app, std::optional<std::string_view> ke
             continue;
         }
         lastEntry = i + 1;
-        if (sameName(line.key, *key)) {
+        if (sameAsciiNoCase(line.key, *key)) {
             if (value) {
                 // The key keeps the spelling it has in the file.
                 line = parseLine(line.key + "=" + std::string(*value));

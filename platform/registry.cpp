@@ -2,6 +2,7 @@
 // Every change that takes more than one statement runs in one immediate transaction, so a second
 // process never sees half of it and two writers never deadlock on a lock upgrade.
 #include "platform/registry.h"
+#include "platform/ascii.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -42,16 +43,6 @@ const char* const kSchema =
     "INSERT OR IGNORE INTO keys(parent, name, folded) VALUES (2, 'SOFTWARE', 'software');"
     "INSERT OR IGNORE INTO keys(parent, name, folded)"
     " SELECT id, 'Classes', 'classes' FROM keys WHERE parent = 2 AND folded = 'software';";
-
-std::string fold(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::vector<std::string_view> splitPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -144,7 +135,7 @@ RegStatus findChild(sqlite3* db, int64_t parent, std::string_view name, int64_t&
         return kRegFailed;
     }
     q.bind(1, parent);
-    q.bind(2, fold(name));
+    q.bind(2, asciiLowered(name));
     int rc = q.step();
     if (rc == SQLITE_ROW) {
         id = q.colInt(0);
@@ -177,7 +168,7 @@ RegStatus loadValue(sqlite3* db, int64_t id, std::string_view name, uint32_t& ty
         return kRegFailed;
     }
     q.bind(1, id);
-    q.bind(2, fold(name));
+    q.bind(2, asciiLowered(name));
     int rc = q.step();
     if (rc != SQLITE_ROW) {
         return rc == SQLITE_DONE ? kRegFileNotFound : kRegFailed;
@@ -537,7 +528,7 @@ RegStatus regCreateKey(Registry& reg, const RegKey& parent, std::string_view sub
             }
             ins.bind(1, id);
             ins.bind(2, part);
-            ins.bind(3, fold(part));
+            ins.bind(3, asciiLowered(part));
             if (ins.step() != SQLITE_DONE) {
                 return kRegFailed;
             }
@@ -587,7 +578,7 @@ RegStatus regSetValue(Registry& reg, const RegKey& key, std::string_view name, u
     }
     up.bind(1, a.id);
     up.bind(2, name);
-    up.bind(3, fold(name));
+    up.bind(3, asciiLowered(name));
     up.bind(4, int64_t(type));
     up.bindBlob(5, data, size);
     if (up.step() != SQLITE_DONE) {
@@ -680,7 +671,7 @@ RegStatus regDeleteValue(Registry& reg, const RegKey& key, std::string_view name
         return kRegFailed;
     }
     del.bind(1, a.id);
-    del.bind(2, fold(name));
+    del.bind(2, asciiLowered(name));
     if (del.step() != SQLITE_DONE) {
         return kRegFailed;
     }

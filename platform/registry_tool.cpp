@@ -1,5 +1,6 @@
 // `vivix --registry`: list, get, set and delete over the registry functions.
 #include "platform/registry_tool.h"
+#include "platform/ascii.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,22 +15,6 @@ struct ToolPath {
     RegKey root;
     std::string path;
 };
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Splits "HKCU\Control Panel\..." into its root and the path below it; HKCU when no root is
 // named.
@@ -48,7 +33,7 @@ ToolPath parsePath(std::string_view text) {
     };
     for (const Prefix& p : kPrefixes) {
         size_t n = strlen(p.name);
-        if (startsWithNoCase(text, p.name) && (text.size() == n || text[n] == '\\')) {
+        if (startsWithAsciiNoCase(text, p.name) && (text.size() == n || text[n] == '\\')) {
             return {RegKey(p.root), std::string(text.substr(n))};
         }
     }

@@ -10,6 +10,7 @@
 #include "framework/version_records.h"
 #include "palette/palette_engine.h"
 #include "palette/palette_thread.h"
+#include "platform/clock.h"
 #include "platform/fault_guard.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/front_buffer.h"
@@ -115,7 +116,7 @@ bool drawsLastInFrame(Framework& fw, int k, const ModuleInstance& m) {
 }
 
 bool pastDeadline(uint32_t now, uint32_t deadline) {
-    return int32_t(now - deadline) > 0;
+    return tickAfter(now, deadline);
 }
 
 // The snapshot request is taken once each time the flag is raised (the snapshot clears it, and

@@ -11,6 +11,7 @@
 #include "framework/module_kind.h"
 #include "framework/module_lists.h"
 #include "modules/builtin_kinds.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/result.h"
 #include "platform/surface/image_file.h"
@@ -49,16 +50,6 @@ bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
     return true;
 }
 
-bool endsWithNoCase(const std::string& s, const char* tail) {
-    const size_t n = std::strlen(tail);
-    if (s.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(uint8_t(s[s.size() - n + i])) != std::tolower(uint8_t(tail[i])))
-            return false;
-    return true;
-}
-
 // The user's saved-displays folder ("" without a registry).
 std::string userDisplayFolder(Registry* userRegistry) {
     if (userRegistry == nullptr)
@@ -70,7 +61,7 @@ std::string userDisplayFolder(Registry* userRegistry) {
 
 // A display argument that names a file rather than a saved display.
 bool isPathArgument(const std::string& display) {
-    return endsWithNoCase(display, ".vvx") || display.find('/') != std::string::npos;
+    return endsWithAsciiNoCase(display, ".vvx") || display.find('/') != std::string::npos;
 }
 
 // The file behind a display argument: a path as given, or a saved display's file in the user's
@@ -86,10 +77,10 @@ std::string displaySourcePath(const std::string& display, const std::string& use
 // The kind of a default display name ("[D] Bezier"), kModuleRandom for "[R] Saved Sound
 // Settings", -1 for any other name; without regard to case.
 int32_t defaultDisplayKind(const std::string& name) {
-    if (sameNameNoCase(name, kRandomDisplayName))
+    if (sameAsciiNoCase(name, kRandomDisplayName))
         return kModuleRandom;
     for (int32_t k = kModuleBezier; k <= kModuleCube; ++k)
-        if (sameNameNoCase(name, std::string("[D] ") + moduleKindName(k)))
+        if (sameAsciiNoCase(name, std::string("[D] ") + moduleKindName(k)))
             return k;
     return -1;
 }
@@ -133,7 +124,7 @@ struct RenderStore {
         const std::string source = displaySourcePath(display, userFolder);
         if (isPathArgument(display)) {
             std::string base = std::filesystem::path(source).filename().string();
-            if (endsWithNoCase(base, ".vvx"))
+            if (endsWithAsciiNoCase(base, ".vvx"))
                 base.resize(base.size() - 4);
             name = makeSafeDisplayName(base);
             if (!fileExists(source)) {
@@ -203,8 +194,8 @@ struct RenderStore {
 bool writePicture(const std::string& path, const std::vector<uint8_t>& pixels, int32_t width,
                   int32_t height, const std::array<Rgb, kSlotCount>& colours) {
     const PictureRows rows{pixels.data(), width, height, ptrdiff_t(width)};
-    return endsWithNoCase(path, ".png") ? writePng8(path, rows, colours)
-                                        : writeBmp8(path, rows, colours);
+    return endsWithAsciiNoCase(path, ".png") ? writePng8(path, rows, colours)
+                                             : writeBmp8(path, rows, colours);
 }
 
 }  // namespace
@@ -280,7 +271,7 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
         error = "--render needs --out FILE.bmp or FILE.png";
         return false;
     }
-    if (!endsWithNoCase(req.out, ".bmp") && !endsWithNoCase(req.out, ".png")) {
+    if (!endsWithAsciiNoCase(req.out, ".bmp") && !endsWithAsciiNoCase(req.out, ".png")) {
         error = "--out writes BMP or PNG files: \"" + req.out + "\" ends in neither .bmp nor .png";
         return false;
     }
@@ -291,7 +282,7 @@ int32_t renderableKind(const std::string& name) {
     Framework fw;
     registerBuiltinKinds(fw);
     for (int32_t k = 0; k < kModuleKindCount; ++k)
-        if (isBuiltinKindAvailable(fw, k) && sameNameNoCase(name, moduleKindName(k)))
+        if (isBuiltinKindAvailable(fw, k) && sameAsciiNoCase(name, moduleKindName(k)))
             return k;
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "framework/random.h"
 #include "framework/sound_sync_block.h"
 #include "platform/collate.h"
+#include "platform/fixed_text.h"
 #include "store/display_file.h"
 #include "store/saved_displays.h"
 #include "store/store.h"
@@ -85,7 +86,7 @@ void buildDisplayEntries(RandomPlay& play, int32_t mode) {
     Store& store = *play.store;
     if (mode == kRandomSequence) {
         for (const SequenceItem& item : store.display.sequenceItems) {
-            const std::string name(item.displayName, strnlen(item.displayName, kSequenceNameSize));
+            const std::string name = fixedText(item.displayName, kSequenceNameSize);
             if (isSequencingDisplay(store, name)) {
                 continue;  // a sequence never plays a sequence or a Random display
             }

@@ -12,6 +12,7 @@
 #include "framework/random.h"
 #include "framework/render_target.h"
 #include "palette/palette_engine.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
 #include "sequencing/random_play.h"
@@ -306,7 +307,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         return 0;
     }
     // Compared across the wrap of the tick count (see docs/DEVIATIONS.md, "Random play timing").
-    if (int32_t(now(*play->framework) - play->nextChoiceTick) > 0) {
+    if (tickAfter(now(*play->framework), play->nextChoiceTick)) {
         runWipeOverChange(*play);
         makeChoice(*play, *m);
     }

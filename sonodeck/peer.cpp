@@ -56,12 +56,12 @@ bool quitRequested(PeerState& p, const volatile std::sig_atomic_t* stopFlag) {
 
 void pollTrack(PeerState& p) {
     const uint32_t now = tickCount(p.clock);
-    if (int32_t(now - p.nextTrackPoll) < 0) {
+    if (!tickReached(now, p.nextTrackPoll)) {
         return;
     }
     p.nextTrackPoll = now + kTrackPollMs;
     TrackInfo info;
-    if (p.mpris.connection == nullptr && int32_t(now - p.mpris.nextConnectTick) >= 0) {
+    if (p.mpris.connection == nullptr && tickReached(now, p.mpris.nextConnectTick)) {
         if (!connectMpris(p.mpris)) {
             p.mpris.nextConnectTick = now + kMprisRetryMs;
         }
@@ -165,7 +165,7 @@ LoopEnd analyse(PeerState& p, const volatile std::sig_atomic_t* stopFlag, std::F
                                  p.capture.source.name.c_str());
                     return LoopEnd::failed;
             }
-        } else if (int32_t(now - nextReconnect) >= 0) {
+        } else if (tickReached(now, nextReconnect)) {
             nextReconnect = now + kReconnectEveryMs;
             std::string error;
             if (startAnalysis(p, error)) {

@@ -1,15 +1,15 @@
 #include "sonodeck/peer_options.h"
 
-#include <strings.h>
-
 #include <cstdlib>
+
+#include "platform/ascii.h"
 
 namespace vivix {
 
 namespace {
 
 bool is(const std::string& arg, const char* name) {
-    return strcasecmp(arg.c_str(), name) == 0;
+    return sameAsciiNoCase(arg, name);
 }
 
 }  // namespace
@@ -33,8 +33,7 @@ bool parsePeerOptions(const std::vector<std::string>& args, PeerOptions& out, st
                 into = args[++i];
                 return 1;
             }
-            if (a.size() > n.size() + 1 && a[n.size()] == '=' &&
-                strncasecmp(a.c_str(), name, n.size()) == 0) {
+            if (a.size() > n.size() + 1 && a[n.size()] == '=' && startsWithAsciiNoCase(a, n)) {
                 into = a.substr(n.size() + 1);
                 return 1;
             }

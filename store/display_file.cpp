@@ -6,7 +6,9 @@
 
 #include "framework/controls.h"
 #include "framework/module_lists.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 #include "platform/profile.h"
 #include "store/display_load.h"
 #include "store/legacy_display.h"
@@ -65,11 +67,10 @@ std::vector<std::string> instanceEntries(const Store& store, const ModuleInstanc
         return lines;
     }
     if (m.path[0] != 0) {
-        lines.push_back("Path=" + std::string(m.path, strnlen(m.path, sizeof m.path)));
+        lines.push_back("Path=" + fixedText(m.path, sizeof m.path));
     }
     if (m.pluginPath[0] != 0) {
-        lines.push_back("PluginPath=" +
-                        std::string(m.pluginPath, strnlen(m.pluginPath, sizeof m.pluginPath)));
+        lines.push_back("PluginPath=" + fixedText(m.pluginPath, sizeof m.pluginPath));
     }
     for (int s = 0; s < kControlSlotCount; ++s) {
         if (m.declared[s] == 0) {
@@ -79,7 +80,7 @@ std::vector<std::string> instanceEntries(const Store& store, const ModuleInstanc
             m.rangeLo[s] != m.defaultRangeLo[s] || m.rangeHi[s] != m.defaultRangeHi[s] ||
             m.sense[s] != m.defaultSense[s]) {
             lines.push_back(
-                std::string(m.controlName[s], strnlen(m.controlName[s], kControlNameSize)) + "=" +
+                fixedText(m.controlName[s], kControlNameSize) + "=" +
                 controlText(m.source[s], m.value[s], m.rangeLo[s], m.rangeHi[s], m.sense[s]));
         }
     }
@@ -113,7 +114,7 @@ bool writeSections(Store& store, const std::string& file) {
         for (int k = 0; ok && k < kModuleKindCount; ++k) {
             for (const ModuleInstance* m = store.framework->moduleLists[k]; ok && m != nullptr;
                  m = m->next) {
-                const std::string section(m->name, strnlen(m->name, sizeof m->name));
+                const std::string section = fixedText(m->name, sizeof m->name);
                 ok = writeProfileSection(section, instanceEntries(store, *m), file);
             }
         }
@@ -161,10 +162,10 @@ bool readInstances(Store& store, const ProfileSnapshot& file, bool& found) {
                 readSequenceFile(store, file);
                 freeOtherKinds(store, k);
             } else {
-                copyField(m->path, sizeof m->path, getProfileString(file, section, "Path", ""));
+                setFixedText(m->path, sizeof m->path, getProfileString(file, section, "Path", ""));
                 if (k == kModulePlugIn) {
-                    copyField(m->pluginPath, sizeof m->pluginPath,
-                              getProfileString(file, section, "PluginPath", ""));
+                    setFixedText(m->pluginPath, sizeof m->pluginPath,
+                                 getProfileString(file, section, "PluginPath", ""));
                     if (!bindPluginLibrary(store, *m)) {
                         return false;
                     }
@@ -178,8 +179,7 @@ bool readInstances(Store& store, const ProfileSnapshot& file, bool& found) {
                     m->rangeLo[s] = m->defaultRangeLo[s];
                     m->rangeHi[s] = m->defaultRangeHi[s];
                     m->sense[s] = m->defaultSense[s];
-                    const std::string key(m->controlName[s],
-                                          strnlen(m->controlName[s], kControlNameSize));
+                    const std::string key = fixedText(m->controlName[s], kControlNameSize);
                     scanControl(getProfileString(file, section, key, ""), m->source[s], m->value[s],
                                 m->rangeLo[s], m->rangeHi[s], m->sense[s]);
                 }
@@ -322,7 +322,7 @@ Result writeDisplayFile(Store& store, std::string& name, std::string folder) {
         if (saved.size() > 1 && saved.back() == '/') {
             saved.pop_back();
         }
-        if (sameNameNoCase(saved, folder)) {
+        if (sameAsciiNoCase(saved, folder)) {
             writeSettingsString(store, "Active", name);
         }
     }

@@ -8,6 +8,7 @@
 #include "framework/module_lists.h"
 #include "framework/sound_sync.h"
 #include "palette/palette_engine.h"
+#include "platform/fixed_text.h"
 #include "store/saved_displays.h"
 
 namespace vivix {
@@ -59,7 +60,7 @@ bool bindPluginLibrary(Store& store, ModuleInstance& instance) {
     }
     // The original left the unbound instance in the list, where the frame loop would call its
     // missing entry functions (see docs/DEVIATIONS.md, "Plug-ins that fail to bind").
-    const std::string name(instance.name, strnlen(instance.name, sizeof instance.name));
+    const std::string name = fixedText(instance.name, sizeof instance.name);
     removeModuleInstance(fw, name.c_str());
     fw.kindActive[kModulePlugIn] = fw.moduleLists[kModulePlugIn] != nullptr ? 1 : 0;
     return false;
@@ -71,30 +72,6 @@ void freeOtherKinds(Store& store, int32_t keep) {
             freeModuleList(*store.framework, k);
         }
     }
-}
-
-void copyField(char* field, size_t size, std::string_view text) {
-    if (size == 0) {
-        return;
-    }
-    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(field, text.data(), n);
-    std::memset(field + n, 0, size - n);
-}
-
-bool sameNameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        x = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
-        y = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int32_t wrappingMul(int32_t a, int32_t b) {

@@ -26,12 +26,6 @@ bool bindPluginLibrary(Store& store, ModuleInstance& instance);
 // Frees the instances of every kind but `keep`.
 void freeOtherKinds(Store& store, int32_t keep);
 
-// Copies at most size-1 characters of text and a terminating zero into a fixed field.
-void copyField(char* field, size_t size, std::string_view text);
-
-// ASCII comparison without case (section, key and folder names).
-bool sameNameNoCase(std::string_view a, std::string_view b);
-
 // a * b and a + b on 32-bit values, wrapping as the platform's arithmetic did (computed
 // unsigned, so without undefined behaviour).
 int32_t wrappingMul(int32_t a, int32_t b);

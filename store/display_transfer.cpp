@@ -1,5 +1,6 @@
 #include "store/display_transfer.h"
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "store/display_file.h"
@@ -41,7 +42,7 @@ bool sameFolder(std::string a, std::string b) {
     if (b.size() > 1 && b.back() == '/') {
         b.pop_back();
     }
-    return sameNameNoCase(a, b);
+    return sameAsciiNoCase(a, b);
 }
 
 bool listed(const DisplayDialogs& d, const std::string& name) {

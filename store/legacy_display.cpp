@@ -6,6 +6,7 @@
 #include "framework/controls.h"
 #include "framework/module_lists.h"
 #include "framework/random.h"
+#include "platform/fixed_text.h"
 #include "store/display_load.h"
 #include "store/sequence_store.h"
 #include "store/settings_key.h"
@@ -28,7 +29,7 @@ void readPathValue(Registry& reg, const RegKey& key, const char* name, char* fie
     if (regQueryValue(reg, key, name, nullptr, text, &size) != kRegOk) {
         text[0] = 0;
     }
-    copyField(field, kModulePathSize, text);
+    setFixedText(field, kModulePathSize, text);
 }
 
 // One instance's slots from its kind key; a missing value takes the slot's fallback.

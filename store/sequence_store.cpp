@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ascii.h"
+#include "platform/fixed_text.h"
 #include "store/display_file.h"
 #include "store/display_load.h"
 
@@ -55,7 +57,7 @@ int32_t readSequenceFile(Store& store, const ProfileSnapshot& file) {
     }
     size_t held = 0;
     for (const ProfileSnapshot::Section& sec : file.sections) {
-        if (sameNameNoCase(sec.name, section)) {
+        if (sameAsciiNoCase(sec.name, section)) {
             held = sec.entries.size();
             break;
         }
@@ -67,8 +69,8 @@ int32_t readSequenceFile(Store& store, const ProfileSnapshot& file) {
     for (size_t n = 0; n < d.sequenceItems.size(); ++n) {
         SequenceItem& item = d.sequenceItems[n];
         const std::string number = std::to_string(n);
-        copyField(item.displayName, sizeof item.displayName,
-                  getProfileString(file, section, number, ""));
+        setFixedText(item.displayName, sizeof item.displayName,
+                     getProfileString(file, section, number, ""));
         item.seconds = 16;
         item.clearFirst = 1;
         std::string timing = getProfileString(file, section, number + "A", "");
@@ -106,7 +108,7 @@ int32_t readSequenceLegacy(Store& store, const RegKey& key) {
         char name[261] = {};
         uint32_t size = 260;
         if (regQueryValue(reg, key, number, nullptr, name, &size) == kRegOk) {
-            copyField(item.displayName, sizeof item.displayName, name);
+            setFixedText(item.displayName, sizeof item.displayName, name);
         }
         uint32_t seconds = 0, clear = 0;
         regGetDword(reg, key, "T" + number, seconds);

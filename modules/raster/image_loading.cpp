@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/raster/picture_import.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/surface/bitmap_file.h"
 #include "platform/surface/import_filters.h"
@@ -29,13 +30,6 @@ Matches findMatches(const std::string& pattern) {
         return m;
     m.names = findFiles(m.folderPart.empty() ? std::string(".") : m.folderPart, name);
     return m;
-}
-
-// Only the extension test goes without case: the file keeps its name, which on a case-sensitive
-// file system is the only one that opens it (see docs/DEVIATIONS.md).
-bool endsWithNoCase(const std::string& name, const char* suffix) {
-    const size_t n = strlen(suffix);
-    return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
 }
 
 std::string sequenceName(const std::string& stem, int32_t number) {
@@ -92,7 +86,7 @@ std::unique_ptr<ImageSection> loadImageFile(ImageLoading& loading, const std::st
     std::string name;
     if (!pickMatchingFile(loading, pattern, name, randomOrder))
         return nullptr;
-    if (endsWithNoCase(name, ".1")) {
+    if (endsWithAsciiNoCase(name, ".1")) {
         const std::string stem = name.substr(0, name.size() - 2);
         std::unique_ptr<ImageSection> picture = loadBitmapFile(sequenceName(stem, sequenceNumber));
         if (!picture)
@@ -104,8 +98,10 @@ std::unique_ptr<ImageSection> loadImageFile(ImageLoading& loading, const std::st
         sequenceNumber = advance(sequenceNumber, sequenceStep);
         return picture;
     }
-    if (endsWithNoCase(name, ".bmp") || endsWithNoCase(name, ".dib") ||
-        endsWithNoCase(name, ".rle"))
+    // Only the extension test goes without case: the file keeps its name, which on a
+    // case-sensitive file system is the only one that opens it (see docs/DEVIATIONS.md).
+    if (endsWithAsciiNoCase(name, ".bmp") || endsWithAsciiNoCase(name, ".dib") ||
+        endsWithAsciiNoCase(name, ".rle"))
         return loadBitmapFile(name);
     return importedSection(loading, name);
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
+#include "platform/fixed_text.h"
 #include "platform/little_endian.h"
 #include "platform/surface/import_filters.h"
 
@@ -12,10 +14,6 @@ namespace {
 
 constexpr uint32_t kExtensionsSize = 40;
 constexpr uint32_t kPathSize = 128;
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // The file's extension with its dot: from the last '.' that is not followed by a blank or a
 // folder separator; empty without one.
@@ -36,7 +34,7 @@ std::string readLimited(Registry& reg, const RegKey& key, const char* name, uint
     uint32_t got = size;
     if (regQueryValue(reg, key, name, nullptr, buffer.data(), &got) != kRegOk)
         return {};
-    return std::string(buffer.data(), strnlen(buffer.data(), size));
+    return fixedText(buffer.data(), size);
 }
 
 struct FilterChoice {
@@ -58,14 +56,14 @@ FilterChoice chooseFilter(Registry* reg, const std::string& extension) {
             const RegKey key = regSubKey(filters, name);
             const std::string extensions = readLimited(*reg, key, "Extensions", kExtensionsSize);
             path = readLimited(*reg, key, "Path", kPathSize);
-            found = sameNoCase(extensions, std::string_view(extension).substr(1));
+            found = sameAsciiNoCase(extensions, std::string_view(extension).substr(1));
         }
     }
     if (found && !path.empty() && filterLibraryExists(path))
         choice.library = path;
-    else if (sameNoCase(extension, ".jpg"))
+    else if (sameAsciiNoCase(extension, ".jpg"))
         choice.library = "JPEGIM32.FLT";
-    else if (sameNoCase(extension, ".pcx"))
+    else if (sameAsciiNoCase(extension, ".pcx"))
         choice.library = "PCXIMP32.FLT";
     return choice;
 }

@@ -7,6 +7,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/bouncing_points.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -169,7 +170,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     }
     s->writeIndex = (s->writeIndex + 1) % kBezierHistorySize;
 
-    if (int32_t(now(*m) - s->endTick) > 0) {
+    if (tickAfter(now(*m), s->endTick)) {
         flushTrail(*m, *s);
         initialise(*m, *s);
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -285,7 +286,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         s->restartTick = now(*m) + uint32_t(s->pauseMs);
     }
     // Compared across the tick count's wrap (see docs/DEVIATIONS.md, "Vortex restart").
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         initialise(*m, *s);
         return 0;
     }

@@ -12,6 +12,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/bouncing_points.h"
+#include "platform/clock.h"
 
 namespace vivix {
 namespace {
@@ -268,7 +269,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     }
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);
         initialise(*m, *s);
     }

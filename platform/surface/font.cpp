@@ -16,6 +16,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/ascii.h"
+
 extern char** environ;
 
 namespace vivix {
@@ -52,13 +54,6 @@ const std::array<FaceFiles, 2> kFaceTable = {{
      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
       "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf"}},
 }};
-
-std::string lower(std::string_view s) {
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return r;
-}
 
 bool readable(const char* path) {
     return path && ::access(path, R_OK) == 0;
@@ -122,7 +117,7 @@ uint32_t glyphIndex(FT_Face face, unsigned char c) {
 }  // namespace
 
 std::string findFontFile(std::string_view faceName) {
-    std::string key = lower(faceName);
+    std::string key = asciiLowered(faceName);
     for (const auto& entry : kFaceTable) {
         if (key != entry.name)
             continue;

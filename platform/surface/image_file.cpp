@@ -1,15 +1,15 @@
 #include "platform/surface/image_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/ascii.h"
+#include "platform/files.h"
 
 namespace vivix {
 namespace {
@@ -25,34 +25,6 @@ void put32(std::string& b, size_t at, uint32_t v) {
 
 bool validRows(const PictureRows& r) {
     return r.origin && r.width > 0 && r.height > 0;
-}
-
-// Writes bytes to a temporary file beside path, syncs it and renames it into place.
-bool writeAtomically(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
 }
 
 struct PngSink {
@@ -136,7 +108,7 @@ std::string encodeBmp8(const PictureRows& rows, const std::array<Rgb, kSlotCount
 bool writeBmp8(const std::string& path, const PictureRows& rows,
                const std::array<Rgb, kSlotCount>& colors) {
     std::string bytes = encodeBmp8(rows, colors);
-    return !bytes.empty() && writeAtomically(path, bytes);
+    return !bytes.empty() && writeFileAtomic(path, bytes);
 }
 
 bool writePng8(const std::string& path, const PictureRows& rows,
@@ -144,17 +116,15 @@ bool writePng8(const std::string& path, const PictureRows& rows,
     if (!validRows(rows))
         return false;
     PngSink sink;
-    return encodePng8(rows, colors, sink) && writeAtomically(path, sink.bytes);
+    return encodePng8(rows, colors, sink) && writeFileAtomic(path, sink.bytes);
 }
 
 namespace {
 
 bool writeByExtension(const std::string& path, const PictureRows& rows,
                       const std::array<Rgb, kSlotCount>& colors) {
-    std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".png" ? writePng8(path, rows, colors) : writeBmp8(path, rows, colors);
+    return endsWithAsciiNoCase(path, ".png") ? writePng8(path, rows, colors)
+                                             : writeBmp8(path, rows, colors);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/little_endian.h"
 #include "platform/surface/image_codec_lock.h"
@@ -74,14 +75,10 @@ std::string_view fileNameOf(std::string_view path) {
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 const FilterLibrary* builtInFilter(std::string_view path) {
     const std::string_view name = fileNameOf(path);
     for (const FilterLibrary& f : kBuiltInFilters)
-        if (sameNoCase(name, f.name))
+        if (sameAsciiNoCase(name, f.name))
             return &f;
     return nullptr;
 }

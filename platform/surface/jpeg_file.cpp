@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/surface/image_codec_lock.h"
 
 namespace vivix {
@@ -19,17 +19,18 @@ bool writeJpegFile(const std::string& path, const uint8_t* bgr, int32_t width, i
                                                         24, int(pitch), SDL_PIXELFORMAT_BGR24);
     if (!s)
         return false;
-    const std::string tmp = path + ".tmp" + std::to_string(getpid());
+    const std::string tmp = temporaryPathBeside(path);
     bool ok;
     {
         std::lock_guard<std::mutex> g(imageCodecLock());
         ok = IMG_SaveJPG(s, tmp.c_str(), quality) == 0;
     }
     SDL_FreeSurface(s);
-    ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         std::remove(tmp.c_str());
-    return ok;
+        return false;
+    }
+    return commitTemporaryFile(tmp, path);
 }
 
 }  // namespace vivix

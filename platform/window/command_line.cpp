@@ -4,15 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ascii.h"
+
 namespace vivix {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Splits "/P1234", "-p:1234", "--render" into the switch name ("p", "render") and what is glued to
 // it ("1234"). Returns false when the word is no switch at all.
@@ -24,7 +20,7 @@ bool splitSwitch(const std::string& word, std::string& name, std::string& glued)
         i = 1;
     else
         return false;
-    std::string rest = lower(word.substr(i));
+    std::string rest = asciiLowered(word.substr(i));
     if (rest.empty())
         return false;
     // Single-letter switches of the classic modes may carry their argument glued on.

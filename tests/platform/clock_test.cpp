@@ -41,6 +41,28 @@ TEST(ClockTest, TickCountWrapsAt32Bits) {
     EXPECT_GT(highResCounter(clock), before);
 }
 
+// Deadlines on either side of the wrap and of 2^31, where an unsigned or a plain signed test of
+// the two ticks gives the wrong answer.
+TEST(ClockTest, TickComparisonsHoldAcrossTheWrap) {
+    const struct {
+        uint32_t tick, deadline;
+        bool after, reached;
+    } cases[] = {
+        {10, 10, false, true},
+        {11, 10, true, true},
+        {9, 10, false, false},
+        {5, 0xFFFFFFF0u, true, true},  // the tick wrapped past the deadline
+        {0xFFFFFFF0u, 5, false, false},
+        {0x80000001u, 0x7FFFFFFFu, true, true},
+        {0x7FFFFFFFu, 0x80000001u, false, false},
+        {0x80000000u, 0, false, false},  // half the range away: counts as not yet
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.after, tickAfter(c.tick, c.deadline)) << c.tick << " " << c.deadline;
+        EXPECT_EQ(c.reached, tickReached(c.tick, c.deadline)) << c.tick << " " << c.deadline;
+    }
+}
+
 TEST(ClockTest, RealClockFollowsTimeAndIgnoresAdvances) {
     Clock clock = makeRealClock();
     uint32_t start = tickCount(clock);
