@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vivix {
 
 // a + "/" + b, without doubling a '/' already there; either part may be empty.
@@ -22,6 +24,9 @@ std::vector<std::string> findFiles(const std::string& folder, std::string_view p
                                    FindKind kind = FindKind::any);
 
 bool fileExists(const std::string& path);  // a file or a folder
+// Whether the file opens for reading: a failure "\"<path>\" cannot be read: <the system's
+// reason>".
+Result checkReadable(const std::string& path);
 bool isFolder(const std::string& path);
 // The read-only attribute: the owner write bit is clear.
 bool isReadOnly(const std::string& path);

@@ -3,6 +3,7 @@
 #include "framework/module_lists.h"
 #include "palette/palette_engine.h"
 #include "runtime/saver_runtime.h"
+#include "store/display_file.h"
 #include "store/saved_displays.h"
 #include "store/saver_settings.h"
 #include "store/settings_key.h"
@@ -67,9 +68,11 @@ bool loadActiveDisplay(SaverRuntime& rt) {
     b.autoGain = 1;
     if (!rt.options.renderDisplay.empty()) {
         // A --render run of a saved display plays that display alone.
-        if (loadDisplay(rt.store, rt.options.renderDisplay) != 0 && anyKindActive(rt))
+        const Result loaded = readDisplayFile(rt.store, rt.options.renderDisplay);
+        if (loaded && anyKindActive(rt))
             return true;
-        rt.startError = "the display \"" + rt.options.renderDisplay + "\" cannot be played";
+        rt.startError = "the display \"" + rt.options.renderDisplay + "\" cannot be played" +
+                        (loaded ? std::string() : ": " + loaded.reason);
         return false;
     }
     if (rt.store.registry != nullptr) {

@@ -74,23 +74,24 @@ uint32_t captureRateFor(const SoundSourceInfo& source) {
     return source.sampleRate == 44100 ? 44100 : 48000;
 }
 
-// Connects, finds the source and starts the analysis. False with a message in error.
-bool startAnalysis(PeerState& p, std::string& error) {
-    if (!connectPulse(p.capture, kConnectTimeoutMs, error)) {
-        return false;
+// Connects, finds the source and starts the capture; a failure of kind `unavailable` while no
+// sound server answers.
+Result startAnalysis(PeerState& p) {
+    if (Result connected = connectPulse(p.capture, kConnectTimeoutMs); !connected) {
+        return connected;
     }
+    std::string error;
     if (p.options->fragmentMs != 0) {
         p.capture.fragmentMs = p.options->fragmentMs;
     }
     SoundSourceInfo source;
     if (!findSoundSource(p.capture, p.options->source, source, error)) {
         disconnectPulse(p.capture);
-        return false;
+        return failed(FailureKind::other, error);
     }
     if (!initBandAnalyzer(p.analyzer, captureRateFor(source))) {
-        error = "could not set up the analysis";
         disconnectPulse(p.capture);
-        return false;
+        return failed(FailureKind::other, "could not set up the analysis");
     }
     SoundSyncBlock* block = p.sync.block;
     p.capture.onSamples = [&p, block](const float* samples, size_t frames) {
@@ -108,10 +109,10 @@ bool startAnalysis(PeerState& p, std::string& error) {
     if (!startCaptureStream(p.capture, source, !p.options->source.empty(), kConnectTimeoutMs,
                             error)) {
         disconnectPulse(p.capture);
-        return false;
+        return failed(FailureKind::other, error);
     }
     block->soundRunning = 1;
-    return true;
+    return succeeded();
 }
 
 void stopAnalysis(PeerState& p) {
@@ -167,18 +168,18 @@ LoopEnd analyse(PeerState& p, const volatile std::sig_atomic_t* stopFlag, std::F
             }
         } else if (tickReached(now, nextReconnect)) {
             nextReconnect = now + kReconnectEveryMs;
-            std::string error;
-            if (startAnalysis(p, error)) {
+            const Result started = startAnalysis(p);
+            if (started) {
                 std::fprintf(err, "sonodeck: reconnected to the sound server\n");
                 reconnecting = false;
-            } else if (p.capture.context == nullptr && error.rfind("no sound server", 0) == 0) {
+            } else if (started.kind == FailureKind::unavailable) {
                 serverBack = false;  // still away: keep waiting
             } else {
                 if (!serverBack) {
                     serverBack = true;
                     serverBackSince = now;
                 } else if (now - serverBackSince > kSourceGraceMs) {
-                    std::fprintf(err, "sonodeck: %s\n", error.c_str());
+                    std::fprintf(err, "sonodeck: %s\n", started.reason.c_str());
                     stopSoundFrames(*p.sync.block);
                     return LoopEnd::failed;
                 }
@@ -229,9 +230,8 @@ int runSoundPeer(const PeerOptions& options, const volatile std::sig_atomic_t* s
         sleepMs(p.clock, kLoopMs);
     }
     if (!quit) {
-        std::string error;
-        if (!startAnalysis(p, error)) {
-            std::fprintf(err, "sonodeck: %s\n", error.c_str());
+        if (const Result started = startAnalysis(p); !started) {
+            std::fprintf(err, "sonodeck: %s\n", started.reason.c_str());
             status = 1;
         } else if (analyse(p, stopFlag, err) == LoopEnd::failed) {
             status = 1;
@@ -249,8 +249,11 @@ int listSoundSourcesCommand(std::FILE* out, std::FILE* err) {
     std::string error;
     std::vector<SoundSourceInfo> sources;
     std::string defaultMonitor;
-    if (!connectPulse(capture, kConnectTimeoutMs, error) ||
-        !listSoundSources(capture, sources, defaultMonitor, error)) {
+    if (const Result connected = connectPulse(capture, kConnectTimeoutMs); !connected) {
+        std::fprintf(err, "sonodeck: %s\n", connected.reason.c_str());
+        return 1;
+    }
+    if (!listSoundSources(capture, sources, defaultMonitor, error)) {
         std::fprintf(err, "sonodeck: %s\n", error.c_str());
         return 1;
     }

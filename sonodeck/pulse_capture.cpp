@@ -174,12 +174,11 @@ PulseCapture::~PulseCapture() {
     disconnectPulse(*this);
 }
 
-bool connectPulse(PulseCapture& c, int timeoutMs, std::string& error) {
+Result connectPulse(PulseCapture& c, int timeoutMs) {
     disconnectPulse(c);
     c.loop = pa_threaded_mainloop_new();
     if (c.loop == nullptr) {
-        error = "could not create the sound server connection";
-        return false;
+        return failed(FailureKind::other, "could not create the sound server connection");
     }
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "SonoDeck");
@@ -188,24 +187,23 @@ bool connectPulse(PulseCapture& c, int timeoutMs, std::string& error) {
         pa_context_new_with_proplist(pa_threaded_mainloop_get_api(c.loop), "SonoDeck", props);
     pa_proplist_free(props);
     if (c.context == nullptr) {
-        error = "could not create the sound server connection";
         disconnectPulse(c);
-        return false;
+        return failed(FailureKind::other, "could not create the sound server connection");
     }
     c.closing = false;
     c.state = int(CaptureState::idle);
     pa_context_set_state_callback(c.context, contextStateChanged, &c);
     if (pa_context_connect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        error = "no sound server: " + serverError(c);
+        Result none = failed(FailureKind::unavailable, "no sound server: " + serverError(c));
         disconnectPulse(c);
-        return false;
+        return none;
     }
     if (pa_threaded_mainloop_start(c.loop) < 0) {
-        error = "could not start the sound server connection";
         disconnectPulse(c);
-        return false;
+        return failed(FailureKind::other, "could not start the sound server connection");
     }
     bool ready = false;
+    std::string why;
     {
         LoopLock lock(c.loop);
         waitLocked(c, timeoutMs, [&] {
@@ -214,15 +212,15 @@ bool connectPulse(PulseCapture& c, int timeoutMs, std::string& error) {
         });
         ready = pa_context_get_state(c.context) == PA_CONTEXT_READY;
         if (!ready) {
-            error = "no sound server: " + serverError(c);
+            why = "no sound server: " + serverError(c);
         }
     }
     if (!ready) {
         disconnectPulse(c);
-        return false;
+        return failed(FailureKind::unavailable, why);
     }
     c.state = int(CaptureState::idle);
-    return true;
+    return succeeded();
 }
 
 bool listSoundSources(PulseCapture& c, std::vector<SoundSourceInfo>& sources,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vivix {
 
 // One source the server offers.
@@ -50,8 +52,8 @@ struct PulseCapture {
 };
 
 // Connects to the server ($PULSE_SERVER or the default; a server is never started), waiting up to
-// timeoutMs. False with a message in error when no server answers.
-bool connectPulse(PulseCapture& capture, int timeoutMs, std::string& error);
+// timeoutMs. A failure of kind `unavailable` when no server answers.
+Result connectPulse(PulseCapture& capture, int timeoutMs);
 
 // Every source of the connected server, and the name of the default sink's monitor ("" when
 // there is no default sink).

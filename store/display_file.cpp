@@ -329,15 +329,22 @@ Result writeDisplayFile(Store& store, std::string& name, std::string folder) {
     return succeeded();
 }
 
-int32_t readDisplayFile(Store& store, std::string_view name) {
+Result readDisplayFile(Store& store, std::string_view name) {
     if (store.framework == nullptr) {
-        return 0;
+        return failed(FailureKind::other, "no module framework to load the display into");
     }
     const std::string path = displayFilePath(store, name);
     beginDisplayLoad(store, name);
     if (!fileExists(path) || isFolder(path)) {
         endDisplayLoad(store, false);
-        return 0;
+        return fileExists(path)
+                   ? failed(FailureKind::denied, "\"" + path + "\" is a folder, not a display file")
+                   : failed(FailureKind::notFound, "no display file \"" + path + "\"");
+    }
+    // The profile layer reads a file it cannot open as empty; the reason is taken here.
+    if (Result readable = checkReadable(path); !readable) {
+        endDisplayLoad(store, false);
+        return failed(readable.kind, "the display file " + readable.reason);
     }
     freeAllModuleLists(*store.framework);
     // One version of the file for every key (see docs/DEVIATIONS.md, "Display loads read the file
@@ -348,12 +355,15 @@ int32_t readDisplayFile(Store& store, std::string_view name) {
         bool found = false;
         if (!readInstances(store, file, found)) {
             endDisplayLoad(store, false);
-            return 0;
+            return failed(FailureKind::other,
+                          "a plug-in library of the display \"" + path + "\" cannot be loaded");
         }
         readPalette(store, file);
         store.display.clearFirst = getProfileInt(file, "Header", "ClearFirst", 1);
         endDisplayLoad(store, true);
-        return found ? 1 : 0;
+        return found ? succeeded()
+                     : failed(FailureKind::damaged,
+                              "the display file \"" + path + "\" holds no module instance");
     }
 
     // The binary format: converted through the legacy tree and rewritten as a text file. A file
@@ -372,7 +382,9 @@ int32_t readDisplayFile(Store& store, std::string_view name) {
     }
     writeSettingsString(store, "Active", active);
     endDisplayLoad(store, false);
-    return result;
+    return result != 0 ? succeeded()
+                       : failed(FailureKind::damaged, "the display file \"" + path +
+                                                          "\" is in neither display-file format");
 }
 
 int32_t displayUsesKind(Store& store, std::string_view name, int32_t kind) {

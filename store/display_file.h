@@ -39,8 +39,9 @@ int scanIntegers(std::string_view text, int32_t* out, int count);
 Result writeDisplayFile(Store& store, std::string& name, std::string folder);
 
 // The file part of loadDisplay: reads displayFilePath(name) into the running display; converts a
-// binary file through the legacy tree and rewrites it in the text format. 1 or 0.
-int32_t readDisplayFile(Store& store, std::string_view name);
+// binary file through the legacy tree and rewrites it in the text format. A failure says why (no
+// file, an unreadable one, a plug-in that cannot be bound, no instance in it, neither format).
+Result readDisplayFile(Store& store, std::string_view name);
 
 // The "Used" number of the section named by the kind's name in the display's file, 0 when missing.
 int32_t displayUsesKind(Store& store, std::string_view name, int32_t kind);

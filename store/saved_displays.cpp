@@ -63,7 +63,7 @@ std::string displayFilePath(Store& store, std::string_view name) {
 }
 
 int32_t loadDisplay(Store& store, std::string_view name) {
-    return readDisplayFile(store, name);
+    return readDisplayFile(store, name).ok() ? 1 : 0;
 }
 
 Result saveDisplay(Store& store, std::string_view name) {

@@ -1,7 +1,9 @@
 #include "store/display_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "../platform/unprivileged.h"
 #include "framework/module_lists.h"
 #include "platform/profile.h"
 #include "store/saved_displays.h"
@@ -201,6 +203,43 @@ TEST_F(DisplayFileTest, NamesThatCannotBeFilesFallBackOrFailWithAReason) {
     EXPECT_EQ(
         "the display file \"" + gone + "/Any.VVX\" cannot be written: No such file or directory",
         missing.reason);
+}
+
+// A load that finds nothing to play says why, and an unreadable file is not taken for a missing
+// one.
+TEST_F(DisplayFileTest, AFailedLoadSaysWhy) {
+    const std::string folder = useFolder();
+    makeFolders(folder + "/Folder.VVX");
+    writeFileAtomic(folder + "/Empty.VVX", std::string("[Header]\r\nMagic=1107313153\r\n"));
+    writeFileAtomic(folder + "/Neither.VVX", std::string("plain text"));
+    writeFileAtomic(folder + "/Locked.VVX", std::string("[Header]\r\nMagic=1107313153\r\n"));
+    ASSERT_EQ(0, chmod((folder + "/Locked.VVX").c_str(), 0));
+    ASSERT_EQ(0, chmod(temp.path.c_str(), 0755));
+    ASSERT_EQ(0, chmod(folder.c_str(), 0755));
+    const struct {
+        const char* name;
+        FailureKind kind;
+        std::string reason;
+    } cases[] = {
+        {"Missing", FailureKind::notFound, "no display file \"" + folder + "/Missing.VVX\""},
+        {"Folder", FailureKind::denied,
+         "\"" + folder + "/Folder.VVX\" is a folder, not a display file"},
+        {"Empty", FailureKind::damaged,
+         "the display file \"" + folder + "/Empty.VVX\" holds no module instance"},
+        {"Neither", FailureKind::damaged,
+         "the display file \"" + folder + "/Neither.VVX\" is in neither display-file format"},
+        {"Locked", FailureKind::denied,
+         "the display file \"" + folder + "/Locked.VVX\" cannot be read: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        auto check = [&] {
+            const Result loaded = readDisplayFile(store, c.name);
+            return loaded.kind != c.kind ? 1 : loaded.reason == c.reason ? 0 : 2;
+        };
+        // The unreadable file is read without privileges, so that its mode holds even for root.
+        const bool locked = std::string(c.name) == "Locked";
+        EXPECT_EQ(0, locked ? test::runUnprivileged(check) : check()) << c.name;
+    }
 }
 
 TEST_F(DisplayFileTest, CustomEntriesAreCheckedAsAWhole) {
