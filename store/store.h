@@ -83,6 +83,13 @@ struct StoreHooks {
     bool (*startTestSaver)(Store& store) = nullptr;
 };
 
+// Threads: one at a time. In the saver, the window thread while no drawing thread runs (at the
+// window's creation and destruction) and the drawing thread while it runs (starting and joining
+// it orders the two); in the configuration program, its dialog thread. Only the registry
+// connection may be shared with other threads (it locks itself), so a value may be written from
+// any thread (the breadcrumb's "Exception") once `registry` and `rootWord` are set; the files the
+// store reads and writes are not locked against other threads or processes, but every file lands
+// whole.
 struct Store {
     Registry* registry = nullptr;  // the process's registry connection
     Framework* framework =
