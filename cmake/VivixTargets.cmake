@@ -1,8 +1,21 @@
-# vivix_library(NAME DIRS d... [EXCLUDE f...] DEPS t...)
-# A static library of every .cpp directly inside the given folders. A folder with no sources yet
-# gives an interface library, so later folders can already name it.
+# vivix_library(NAME DIRS d... [TYPE STATIC|SHARED|MODULE] [INCLUDES i...] [EXCLUDE f...]
+#               DEPS t...)
+# A library of every .cpp directly inside the given folders: STATIC unless TYPE says otherwise
+# (SHARED or MODULE for the configuration program, setup and plug-ins, which are loaded on
+# demand). Its users include its headers as "folder/file.h" from the repository root, or from
+# the INCLUDES folders alone when given (the plug-in kit, whose users must not reach the
+# program's own headers). A folder with no sources yet gives an interface library, so later
+# folders can already name it. The folders are kept in the target's VIVIX_DIRS property, where
+# vivix_tests finds the matching test folders.
 function(vivix_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TYPE" "DIRS;INCLUDES;EXCLUDE;DEPS" ${ARGN})
+  if(NOT ARG_TYPE)
+    set(ARG_TYPE STATIC)
+  endif()
+  set(includes ${CMAKE_SOURCE_DIR})
+  if(ARG_INCLUDES)
+    list(TRANSFORM ARG_INCLUDES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE includes)
+  endif()
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -12,23 +25,40 @@ function(vivix_library name)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${ex})
   endforeach()
   if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    add_library(${name} ${ARG_TYPE} ${sources})
+    target_include_directories(${name} PUBLIC ${includes})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(${name} PUBLIC VIVIX_RELEASE_DATE="${VIVIX_RELEASE_DATE}")
+    if(NOT ARG_TYPE STREQUAL "STATIC")
+      # A loaded library keeps its copies of the static libraries to itself, and binds its own
+      # references inside itself.
+      target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
+    endif()
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${includes})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     target_compile_definitions(${name} INTERFACE VIVIX_RELEASE_DATE="${VIVIX_RELEASE_DATE}")
   endif()
+  set_target_properties(${name} PROPERTIES VIVIX_DIRS "${ARG_DIRS}")
 endfunction()
 
-# vivix_tests(NAME DIRS d... DEPS t...)
+# vivix_tests(NAME [FOR library] [DIRS d...] DEPS t...)
 # One GoogleTest binary of every .cpp in the folders; each test case becomes its own CTest test.
+# FOR names the library under test: its folders' mirrors under tests/ that exist are added to
+# DIRS, and the library to DEPS.
 # Test suites whose name contains "Thread" are run again under TSan by tools/test.
 function(vivix_tests name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOR" "DIRS;DEPS" ${ARGN})
+  if(ARG_FOR)
+    get_target_property(libraryDirs ${ARG_FOR} VIVIX_DIRS)
+    foreach(dir IN LISTS libraryDirs)
+      if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${dir})
+        list(APPEND ARG_DIRS tests/${dir})
+      endif()
+    endforeach()
+    list(APPEND ARG_DEPS ${ARG_FOR})
+  endif()
   set(sources "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -46,12 +76,17 @@ function(vivix_tests name)
     PROPERTIES TIMEOUT 120 ENVIRONMENT "VIVIX_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# vivix_qt_library(NAME DIRS d... DEPS t...)
+# vivix_qt_library(NAME DIRS d... [TYPE STATIC|SHARED|MODULE] [EXCLUDE f...] DEPS t...)
 # vivix_library with Qt 6 Widgets: moc, uic and rcc run on this target only, and every .qrc
 # file of the folders is compiled in. Only config/ (and setup/) use it.
 function(vivix_qt_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  vivix_library(${name} DIRS ${ARG_DIRS} DEPS ${ARG_DEPS} Qt6::Widgets)
+  cmake_parse_arguments(ARG "" "TYPE" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  set(type STATIC)
+  if(ARG_TYPE)
+    set(type ${ARG_TYPE})
+  endif()
+  vivix_library(${name} DIRS ${ARG_DIRS} TYPE ${type} EXCLUDE ${ARG_EXCLUDE}
+    DEPS ${ARG_DEPS} Qt6::Widgets)
   get_target_property(type ${name} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     return()
