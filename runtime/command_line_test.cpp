@@ -41,6 +41,11 @@ bool beginCommandLineTest(SaverRuntime& rt, const std::string& displayFile,
                          (extraWord.empty() ? displayFile : displayFile + " " + extraWord).c_str());
         return false;
     }
+    if (const Result readable = checkReadable(file); !readable) {
+        std::fprintf(stderr, "vivix: the display file %s; the active display plays\n",
+                     readable.reason.c_str());
+        return false;
+    }
     rt.savedActiveName.clear();
     readSettingsString(store, "Active", rt.savedActiveName);
     bool testRun = false;
