@@ -1,7 +1,8 @@
 #include "framework/sound_sync.h"
-#include "platform/fixed_text.h"
 
 #include <cstring>
+
+#include "platform/fixed_text.h"
 
 namespace vivix {
 

@@ -2,7 +2,6 @@
 // Every change that takes more than one statement runs in one immediate transaction, so a second
 // process never sees half of it and two writers never deadlock on a lock upgrade.
 #include "platform/registry.h"
-#include "platform/ascii.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+
+#include "platform/ascii.h"
 
 namespace vivix {
 namespace {

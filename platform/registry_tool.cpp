@@ -1,12 +1,13 @@
 // `vivix --registry`: list, get, set and delete over the registry functions.
 #include "platform/registry_tool.h"
-#include "platform/ascii.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include "platform/ascii.h"
 
 namespace vivix {
 namespace {
