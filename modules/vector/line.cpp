@@ -6,6 +6,7 @@
 #include "modules/vector/line.h"
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -259,7 +260,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     s->writeIndex = (s->writeIndex + 1) % kLineHistorySize;
 
     // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);
         initialise(*m, *s);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -160,7 +161,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 
     moveVertices(*m, *s);
     // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
-    if (int32_t(now(*m) - s->restartTick) > 0)
+    if (tickAfter(now(*m), s->restartTick))
         initialise(*m, *s);  // the vertices scatter again; the picture stays
     return 0;
 }

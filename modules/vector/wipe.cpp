@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -205,7 +206,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     if (!s || !inDrawWindow(*m))
         return kFrameDone;
     // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
-    if (int32_t(now(*m) - m->framework->wipeRestartTick) < 0)
+    if (!tickReached(now(*m), m->framework->wipeRestartTick))
         return 0;
     runWipe(*m, *s);
     initialise(*m, *s);
