@@ -8,6 +8,7 @@
 #include "framework/controls.h"
 #include "platform/fault_guard.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 #include "platform/loadable_library.h"
 #define VIVIX_PLUGIN_HOST 1
 #include "sdk/include/vivix_plugin.h"
@@ -198,7 +199,7 @@ bool isPlugInFileName(const std::string& name) {
 }
 
 PlugInBinding bindPlugIn(Framework& fw, ModuleInstance& m, const std::string& folder) {
-    const std::string name(m.pluginPath, strnlen(m.pluginPath, sizeof m.pluginPath));
+    const std::string name = fixedText(m.pluginPath, sizeof m.pluginPath);
     m.entries = {};
     // A display file names a library in the plug-in folder, never one elsewhere (see
     // docs/DEVIATIONS.md, "Plug-in libraries outside the plug-in folder").

@@ -11,6 +11,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/projected_lines.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -259,7 +260,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     s->writeIndex = (s->writeIndex + 1) % kCubeHistorySize;
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);
         initialise(*m, *s);
     }

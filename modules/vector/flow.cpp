@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -306,7 +307,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart"). Only the frame
     // due next is erased: older trail frames stay on the screen.
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseDueFrame(*m, *s);
         initialise(*m, *s);
     }

@@ -12,6 +12,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/projected_lines.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
 
@@ -225,7 +226,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     s->writeIndex = (s->writeIndex + 1) % kSquiggleHistorySize;
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);
         initialise(*m, *s);
     }
