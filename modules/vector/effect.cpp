@@ -244,7 +244,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     EffectState* s = runState<EffectState>(*m);
     if (!s || !inDrawWindow(*m))
         return kFrameDone;
-    if (int32_t(now(*m) - s->nextTick) >= 0) {
+    if (tickReached(now(*m), s->nextTick)) {
         burst(*m, *s);
         initialise(*m, *s);
     }

@@ -11,6 +11,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/ball.h"
+#include "platform/clock.h"
 #include "platform/surface/blit.h"
 #include "platform/surface/draw.h"
 
@@ -298,7 +299,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     if (!s || !inDrawWindow(*m))
         return kFrameDone;
     drawFrame(*m, *s);
-    if (int32_t(now(*m) - s->restartTick) > 0)
+    if (tickAfter(now(*m), s->restartTick))
         initialise(*m, *s);  // draws the balls afresh
     excludeOverlays(*m);
     return 0;
