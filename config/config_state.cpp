@@ -72,13 +72,7 @@ bool configBindsPlugIn(Store& store, ModuleInstance& instance) {
                                  "Please inform the developer of this plug-in module that the'%1' "
                                  "entry point has not been properly exported.")
                                  .arg(QString::fromLatin1(binding.missingExport));
-        const QString caption = QStringLiteral("Invalid Plug-In Module");
-        if (cs.hooks.showMessage != nullptr) {
-            cs.hooks.showMessage(cs.hooks.context, text, caption, QMessageBox::Critical);
-        } else {
-            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-            box.exec();
-        }
+        showError(cs, nullptr, text, QStringLiteral("Invalid Plug-In Module"));
     }
     return binding.bound;
 }
@@ -110,6 +104,15 @@ bool askYesNo(ConfigState& cs, QWidget* parent, const QString& text, const QStri
         return cs.hooks.askYesNo(cs.hooks.context, parent, text, caption, icon);
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
+}
+
+void showError(ConfigState& cs, QWidget* parent, const QString& text, const QString& caption) {
+    if (cs.hooks.showMessage != nullptr) {
+        cs.hooks.showMessage(cs.hooks.context, text, caption, QMessageBox::Critical);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 std::string readActiveName(ConfigState& cs) {

@@ -109,6 +109,10 @@ void initConfigState(ConfigState& cs);
 bool askYesNo(ConfigState& cs, QWidget* parent, const QString& text, const QString& caption,
               QMessageBox::Icon icon);
 
+// A failure told to the user: the hooks' message, or a message box with an error icon. Dialog
+// thread.
+void showError(ConfigState& cs, QWidget* parent, const QString& text, const QString& caption);
+
 // The saver's "Active" value ("" when missing).
 std::string readActiveName(ConfigState& cs);
 

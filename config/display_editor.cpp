@@ -179,8 +179,14 @@ void saveClicked(DisplayEditor& ed) {
                          QStringLiteral("Replace Existing Settings?"), QMessageBox::Question)) {
         return;
     }
-    if (!saveDisplay(ed.cs.store, name))
-        return;  // the changes are still unsaved
+    if (const Result saved = saveDisplay(ed.cs.store, name); !saved) {
+        // The changes stay unsaved, and the user learns why.
+        showError(ed.cs, ed.page,
+                  QStringLiteral("The settings for %1 could not be saved.\n\n%2")
+                      .arg(QString::fromStdString(name), QString::fromStdString(saved.reason)),
+                  QStringLiteral("Save Failed"));
+        return;
+    }
     markDisplayModified(ed.cs, false);
     if (QTreeWidgetItem* root = ed.tree->topLevelItem(0))
         root->setText(0, QString::fromStdString(readActiveName(ed.cs)));

@@ -232,6 +232,30 @@ struct ShownMessage {
 };
 std::vector<ShownMessage> shownMessages;
 
+TEST_F(DisplayEditorTest, ASaveThatFailsSaysWhyAndLeavesTheChangesUnsaved) {
+    {
+        const QSignalBlocker quiet(displays());
+        displays()->setCurrentIndex(-1);
+    }
+    // A folder where the file would go: the write fails, also for root.
+    std::filesystem::create_directories(displayFilePath(cs.store, "Scratch"));
+    ASSERT_TRUE(runMenu(kAddBezier));
+    shownMessages.clear();
+    cs.hooks.showMessage = [](void*, const QString& text, const QString& caption,
+                              QMessageBox::Icon icon) {
+        shownMessages.push_back({text, caption, icon});
+    };
+    QTest::mouseClick(editor<QPushButton>(1080), Qt::LeftButton);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, QStringLiteral("Save Failed"));
+    EXPECT_EQ(shownMessages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shownMessages[0].text.startsWith(
+        QStringLiteral("The settings for Scratch could not be saved.\n\n")))
+        << shownMessages[0].text.toStdString();
+    EXPECT_GT(shownMessages[0].text.size(), 50) << "the reason follows";
+    EXPECT_TRUE(cs.displayModified);
+}
+
 TEST_F(DisplayEditorTest, APlugInWithoutARequiredEntryPointIsNamedInAMessage) {
     const std::string folder = plugInFolder(cs.store);
     makeFolders(folder);
