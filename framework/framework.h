@@ -52,6 +52,12 @@ struct PauseHook {
     void* context = nullptr;
 };
 
+// Tells where the pointer is on the screen (see Framework::pointerHook).
+struct PointerHook {
+    bool (*read)(void* context, int32_t& x, int32_t& y) = nullptr;
+    void* context = nullptr;
+};
+
 struct Framework {
     // The program's pseudo-random generator (see framework/random.h). Shared by the drawing and
     // the palette thread without a lock; each load and store is whole.
@@ -104,6 +110,10 @@ struct Framework {
     // The tick of the next wipe, one for every Wipe instance of this record: whichever
     // initialises last sets it for all (modules/vector/wipe.cpp). Drawing thread.
     uint32_t wipeRestartTick = 0;
+
+    // Where modules that follow the mouse read the pointer's position in screen coordinates: the
+    // saver's window sets it; without a hook the pointer stands at (0, 0). Drawing thread.
+    PointerHook pointerHook;
 
     // Releases a plug-in library an instance owns (set by the plug-in binding; null: none).
     void (*releasePluginLibrary)(void* library) = nullptr;

@@ -40,6 +40,13 @@ bool pauseDrawing(ModuleInstance& m, uint32_t ms) {
     return m.framework->running.load();
 }
 
+IntPoint pointerPosition(const Framework& fw) {
+    IntPoint p{0, 0};
+    if (fw.pointerHook.read == nullptr || !fw.pointerHook.read(fw.pointerHook.context, p.x, p.y))
+        return {0, 0};
+    return p;
+}
+
 void reportProblem(ModuleInstance& m, const char* text) {
     if (m.framework != nullptr) {
         reportProblem(*m.framework, m.name, text);

@@ -160,6 +160,10 @@ uint32_t now(const ModuleInstance& m);
 // the caller to stop its steps. Drawing thread.
 bool pauseDrawing(ModuleInstance& m, uint32_t ms);
 
+// The pointer's position in screen coordinates through the framework's pointer hook; (0, 0)
+// without one. Drawing thread.
+IntPoint pointerPosition(const Framework& fw);
+
 // Passes a problem the instance works around to the framework's problem hook, naming the
 // instance ("Pattern: Could not allocate buffers"). Drawing thread.
 void reportProblem(ModuleInstance& m, const char* text);

@@ -24,6 +24,7 @@ namespace vivix {
     X(kModuleFlow, kFlowEntries) \
     X(kModuleSphere, kSphereEntries) \
     X(kModuleEffect, kEffectEntries) \
+    X(kModuleCyclic, kCyclicEntries) \
     /* end of the table */
 // clang-format on
 

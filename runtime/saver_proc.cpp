@@ -24,8 +24,14 @@ constexpr int kProcFaultExitCode = 43;
 constexpr uint32_t kResizeTimerId = 668;
 constexpr uint32_t kResizeSettleMs = 200;
 
+// Modules that follow the mouse read the pointer the window's loop last saw.
+bool readFramePointer(void* context, int32_t& x, int32_t& y) {
+    return framePointer(*static_cast<const SaverFrame*>(context), x, y);
+}
+
 void onCreate(SaverRuntime& rt, SaverFrame& frame, Message& m) {
     rt.frame = &frame;
+    rt.fw.pointerHook = {readFramePointer, &frame};
     noteSettingsKey(rt);
     const ProgramVersion version = releaseProgramVersion();
     if (rt.options.sharedBlock) {
@@ -81,6 +87,8 @@ void onDestroy(SaverRuntime& rt) {
     // A window destroyed without a close (its parent went away) still stops drawing first.
     if (rt.drawThreadExists)
         stopDrawThread(rt);
+    if (!anyAbandonedWorkers())
+        rt.fw.pointerHook = {};
     if (!rt.blockOpen)
         return;
     if (rt.testRun)

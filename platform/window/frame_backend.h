@@ -2,6 +2,7 @@
 // by saver_window.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/window/saver_window.h"
@@ -23,6 +24,8 @@ struct FrameBackendOps {
     void (*wake)(SaverFrame& f);
     // Grabs the keyboard and pointer for the window, or lets them go.
     void (*holdInput)(SaverFrame& f, bool hold);
+    // The pointer's position on the screen (desktop coordinates); false when there is none.
+    bool (*pointer)(SaverFrame& f, int32_t& x, int32_t& y);
     // Destroys the window and frees f.backendState.
     void (*close)(SaverFrame& f);
 };

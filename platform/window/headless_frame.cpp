@@ -63,6 +63,10 @@ void wakeHeadless(SaverFrame& f) {
 
 void holdHeadlessInput(SaverFrame&, bool) {}
 
+bool headlessPointer(SaverFrame&, int32_t&, int32_t&) {
+    return false;  // no pointer without a window
+}
+
 void closeHeadless(SaverFrame& f) {
     delete &state(f);
     f.backendState = nullptr;
@@ -77,6 +81,7 @@ const FrameBackendOps kHeadlessFrameBackend = {
     .present = presentHeadless,
     .wake = wakeHeadless,
     .holdInput = holdHeadlessInput,
+    .pointer = headlessPointer,
     .close = closeHeadless,
 };
 

@@ -105,6 +105,16 @@ void applyInputHold(SaverFrame& f) {
     }
 }
 
+// Where the pointer is now, for modules that follow it; kept for any thread to read.
+void samplePointer(SaverFrame& f) {
+    int32_t x = 0, y = 0;
+    if (f.backend->pointer == nullptr || !f.backend->pointer(f, x, y))
+        return;
+    f.pointerX.store(x);
+    f.pointerY.store(y);
+    f.pointerKnown.store(true);
+}
+
 }  // namespace
 
 std::string windowIdText(uint64_t id, bool hex) {
@@ -229,6 +239,13 @@ void holdFrameInput(SaverFrame& f, bool hold) {
     f.holdInput.store(hold);
 }
 
+bool framePointer(const SaverFrame& f, int32_t& x, int32_t& y) {
+    const bool known = f.pointerKnown.load();
+    x = known ? f.pointerX.load() : 0;
+    y = known ? f.pointerY.load() : 0;
+    return known;
+}
+
 int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
     f.proc = proc;
     f.procContext = context;
@@ -286,6 +303,7 @@ int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
         now = nowUs();
         const int timeout = wake > now ? int(std::min<uint64_t>((wake - now + 999) / 1000, 50)) : 0;
         f.backend->pump(f, timeout);
+        samplePointer(f);
         if (presenting && !f.quit && presentNewFrame(f.presenter, *f.surface, *f.front, target))
             noticePresented(f);
     }

@@ -67,6 +67,10 @@ struct SaverFrame {
     int exitCode = 0;
     bool mouseOriginKnown = false;
     int32_t mouseX = 0, mouseY = 0;
+    // The pointer's last position on the screen, sampled by the window thread at every turn of
+    // the loop; read by any thread (framePointer).
+    std::atomic<bool> pointerKnown{false};
+    std::atomic<int32_t> pointerX{0}, pointerY{0};
     bool presentPending = false;  // the window was exposed: show the picture again
     int presentedFd = -1;         // VIVIX_PRESENTED_FD until the first drawn frame is shown
     std::vector<FrameTimer> timers;
@@ -105,6 +109,10 @@ void defaultSaverProc(SaverFrame& f, Message& m);
 // Hands a message to the window procedure, then, unless it handled it, to defaultSaverProc.
 // Window thread.
 void dispatchFrameMessage(SaverFrame& f, Message& m);
+
+// The pointer's position on the screen as the message loop last saw it; false (and (0, 0)) before
+// it has seen one or without a pointer (a headless frame). Any thread.
+bool framePointer(const SaverFrame& f, int32_t& x, int32_t& y);
 
 // Queues a message for the loop. Any thread.
 void postFrameMessage(SaverFrame& f, const Message& m);

@@ -254,6 +254,15 @@ void holdSdlInput(SaverFrame& f, bool hold) {
     SDL_SetWindowMouseGrab(s.window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
+// The pointer on the desktop, also while it is outside our window.
+bool sdlPointer(SaverFrame&, int32_t& x, int32_t& y) {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    x = gx;
+    y = gy;
+    return true;
+}
+
 }  // namespace
 
 const FrameBackendOps kSdlFrameBackend = {
@@ -263,6 +272,7 @@ const FrameBackendOps kSdlFrameBackend = {
     .present = presentSdl,
     .wake = wakeSdl,
     .holdInput = holdSdlInput,
+    .pointer = sdlPointer,
     .close = closeSdl,
 };
 

@@ -332,6 +332,20 @@ void wakeChild(SaverFrame& f) {
 // Input belongs to the host window.
 void holdChildInput(SaverFrame&, bool) {}
 
+// The pointer on the screen of the host's window, wherever it is.
+bool childPointer(SaverFrame& f, int32_t& x, int32_t& y) {
+    X11Child& s = state(f);
+    Window root = 0, under = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(s.display, DefaultRootWindow(s.display), &root, &under, &rootX, &rootY,
+                       &winX, &winY, &buttons))
+        return false;
+    x = rootX;
+    y = rootY;
+    return true;
+}
+
 }  // namespace
 
 const FrameBackendOps kX11ChildFrameBackend = {
@@ -341,6 +355,7 @@ const FrameBackendOps kX11ChildFrameBackend = {
     .present = presentChild,
     .wake = wakeChild,
     .holdInput = holdChildInput,
+    .pointer = childPointer,
     .close = closeChild,
 };
 

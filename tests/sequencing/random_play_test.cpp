@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "modules/raster/cyclic.h"
 #include "modules/vector/wipe.h"
 #include "platform/surface/draw.h"
 #include "sequencing/display_choice.h"
@@ -91,6 +92,29 @@ TEST_F(RandomPlayTest, ActvWithoutInstancesFallsBackToOneCyclic) {
         }
         endDrawing();
     }
+}
+
+// With the real Cyclic module the empty pool's fallback is a Cyclic that draws its figure.
+TEST_F(RandomPlayTest, ActvWithoutInstancesPlaysTheCyclicModule) {
+    registerBuiltinKind(fw, kModuleCyclic, kCyclicEntries);
+    useRandomDisplay({{kSlotMode, kRandomActive}, {kSlotMaxAtOnce, 2}});
+    problems.clear();
+    startDrawing();
+    const auto running = chosen();
+    ASSERT_EQ(running.size(), 1u);
+    ModuleInstance* cyclic = fw.moduleLists[kModuleCyclic];
+    ASSERT_EQ(running[0], cyclic);
+    EXPECT_STREQ(cyclic->name, "Cyclic");
+    ASSERT_NE(cyclic->state, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        drawInstanceFrame(*cyclic, uint32_t(i + 1));
+        advanceClock(clock, 10);
+    }
+    EXPECT_GT(std::count_if(surface.pixels.begin(), surface.pixels.end(),
+                            [](uint8_t p) { return p != 0; }),
+              0);
+    EXPECT_TRUE(problems.empty());
+    endDrawing();
 }
 
 TEST_F(RandomPlayTest, SvdInOrderWalksTheDisplaysByNameAndWraps) {
