@@ -14,6 +14,7 @@ namespace vivix {
 struct Clock;           // platform/clock.h
 struct SoundSyncBlock;  // framework/sound_sync_block.h
 struct RandomPlay;      // sequencing/random_play.h
+struct WaveNoise;       // modules/raster/wave_noise.h
 
 inline constexpr int kOverlayBoxCount = 4;
 
@@ -121,6 +122,10 @@ struct Framework {
     // The Random module's play state, made by registerSequencingKinds (null: the Random kind
     // makes no choice). It outlives every drawing thread of this record. Drawing thread.
     std::shared_ptr<RandomPlay> randomPlay;
+
+    // The noise library every Wave instance of this saver shares; each Wave start refills it
+    // (made on first use; drawing thread).
+    std::shared_ptr<WaveNoise> waveNoise;
 };
 
 // Makes `kind` creatable with the given entry table (its DoAbout is ignored; built-in kinds have

@@ -25,6 +25,7 @@ namespace vivix {
     X(kModuleSphere, kSphereEntries) \
     X(kModuleEffect, kEffectEntries) \
     X(kModuleCyclic, kCyclicEntries) \
+    X(kModuleWave, kWaveEntries) \
     /* end of the table */
 // clang-format on
 
