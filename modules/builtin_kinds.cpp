@@ -26,6 +26,7 @@ namespace vivix {
     X(kModuleEffect, kEffectEntries) \
     X(kModuleCyclic, kCyclicEntries) \
     X(kModuleWave, kWaveEntries) \
+    X(kModuleRay, kRayEntries) \
     /* end of the table */
 // clang-format on
 
