@@ -27,6 +27,7 @@ namespace vivix {
     X(kModuleCyclic, kCyclicEntries) \
     X(kModuleWave, kWaveEntries) \
     X(kModuleRay, kRayEntries) \
+    X(kModuleStain, kStainEntries) \
     /* end of the table */
 // clang-format on
 

@@ -147,10 +147,20 @@ struct KindRun : test::ModuleEnv {
         set("Rotate Z", 1);
     }
     Tile compared(const Tile& t) const { return unclipped() ? inset(t, kSpill) : t; }
+    // Stain lays its tiles over the largest coordinates (maxX / xTiles by maxY / yTiles), one
+    // pixel short of the surface's width / xTiles that the other kinds tile.
+    int32_t tileWidth(int32_t tiles) const {
+        return (kind == kModuleStain ? kWidth - 1 : kWidth) / tiles;
+    }
+    int32_t tileHeight(int32_t tiles) const {
+        return (kind == kModuleStain ? kHeight - 1 : kHeight) / tiles;
+    }
     static constexpr int32_t kSpill = 6;
     // The shape pen (the kinds with a "Rotation  (2)") nudges every vertical stroke one pixel to
     // the right in every tile, mirrored or not, so its mirrored tiles match within two pixels.
-    int32_t reach() const { return has("Rotation  (2)") ? 2 : 1; }
+    // Stain's rings are centred half a pixel off its tiles' middle, so its mirrored tiles lie a
+    // pixel aside along both axes, and its outermost ring reaches into the next tiles.
+    int32_t reach() const { return has("Rotation  (2)") || kind == kModuleStain ? 2 : 1; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             m->entries.DoDrawFrame(m);
@@ -206,7 +216,8 @@ TEST(EveryKind, TilesAreTheMirrorMapsOfTheTileRules) {
                 for (int32_t column = 0; column < 2; ++column) {
                     SCOPED_TRACE(testing::Message() << "tile " << column << "," << row);
                     Tile& t = tiles[row][column];
-                    t = run.compared(tileOf(run.surface, column, row, kWidth / 2, kHeight / 2));
+                    t = run.compared(
+                        tileOf(run.surface, column, row, run.tileWidth(2), run.tileHeight(2)));
                     const bool odd = ((column + row) & 1) != 0;
                     if (!(odd ? rule.drawnOdd : rule.drawnEven)) {
                         EXPECT_EQ(t.lit(), 0u) << "a hidden tile was painted";
@@ -320,8 +331,10 @@ TEST(EveryKind, ALiveXTilingIsFollowed) {
         run.m->rangeLo[slot] = run.m->rangeHi[slot] = 2;
         std::fill(run.surface.pixels.begin(), run.surface.pixels.end(), uint8_t(0));
         run.frames(kFrames);
-        const Tile left = run.compared(tileOf(run.surface, 0, 0, kWidth / 2, kHeight));
-        const Tile right = run.compared(tileOf(run.surface, 1, 0, kWidth / 2, kHeight));
+        const Tile left =
+            run.compared(tileOf(run.surface, 0, 0, run.tileWidth(2), run.tileHeight(1)));
+        const Tile right =
+            run.compared(tileOf(run.surface, 1, 0, run.tileWidth(2), run.tileHeight(1)));
         EXPECT_GT(left.lit(), left.pixels.size() / 20) << "hardly anything was drawn";
         EXPECT_LT(mismatch(flipped(left, true, false), right, run.reach()), kSameTile);
     }

@@ -99,7 +99,7 @@ TEST(HeadlessRender, ArgumentsAreChecked) {
 TEST(HeadlessRender, EveryKindTwiceGivesTheSameFileByteForByte) {
     TempFolder dir;
     for (const char* kind : {"Bezier", "Star", "Whip", "Wander", "Line", "Polygon", "Squiggle",
-                             "Cube", "Flow", "Cyclic", "Wave", "Ray"}) {
+                             "Cube", "Flow", "Cyclic", "Wave", "Ray", "Stain"}) {
         for (const char* ext : {".bmp", ".png"}) {
             SCOPED_TRACE(testing::Message() << kind << ext);
             const std::string a = dir.path + "/" + kind + "a" + ext;
