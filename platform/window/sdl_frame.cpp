@@ -1,5 +1,6 @@
 // The SDL kind of saver window: full screen over every display, or an ordinary window.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <sys/stat.h>
 
 #include <glob.h>
@@ -254,8 +255,23 @@ void holdSdlInput(SaverFrame& f, bool hold) {
     SDL_SetWindowMouseGrab(s.window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
-// The pointer on the desktop, also while it is outside our window.
-bool sdlPointer(SaverFrame&, int32_t& x, int32_t& y) {
+// The pointer on the desktop, also while it is outside our window. On X11 the server is asked
+// (SDL's global state follows only the pointer's own motion, not a warp by another client).
+bool sdlPointer(SaverFrame& f, int32_t& x, int32_t& y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(state(f).window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* d = info.info.x11.display;
+        Window root = 0, under = 0;
+        int rootX = 0, rootY = 0, winX = 0, winY = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(d, DefaultRootWindow(d), &root, &under, &rootX, &rootY, &winX, &winY,
+                           &buttons))
+            return false;
+        x = rootX;
+        y = rootY;
+        return true;
+    }
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     x = gx;
