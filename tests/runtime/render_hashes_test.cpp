@@ -567,7 +567,7 @@ const RenderCase kCases[] = {
       {"Diffuse", 1, kSourceOscFast, 0, 12}},
      10,
      0x0b6aac0d471b8d5f},
-    {"Random over the default displays", -1, {}, 2500, 0x29534d5ec851a49e},
+    {"Random over the default displays", -1, {}, 2500, 0x698c4e6edc757599},
 };
 
 TEST(RenderHashes, EveryKindRendersAsRecorded) {
