@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "framework/module_kit.h"
+#include "platform/clock.h"
 
 namespace vivix {
 namespace {
@@ -305,8 +306,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         ++s->trailCount;
     s->trailHead = (s->trailHead + 1) % kCyclicTrailSize;
 
-    // Compared across the tick count's wrap.
-    if (int32_t(now(*m) - s->restartTick) > 0) {
+    if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);
         startFigure(*m, *s);
     }

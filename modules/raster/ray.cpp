@@ -13,6 +13,7 @@
 #include "modules/raster/diffusion.h"
 #include "modules/raster/inward_rings.h"
 #include "modules/raster/tile_copies.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 
 namespace vivix {
@@ -167,7 +168,7 @@ int32_t DoInitialize(ModuleInstance* m) {
 
 int32_t DoDrawFrame(ModuleInstance* m) {
     RayState* s = runState<RayState>(*m);
-    if (!s || !inDrawWindow(*m) || int32_t(now(*m) - s->nextStart) < 0)
+    if (!s || !inDrawWindow(*m) || !tickReached(now(*m), s->nextStart))
         return kFrameDone;
     if (isControlLive(*m, kSlotFrequency))
         s->frequency = evaluateControlFloat(*m, kSlotFrequency);

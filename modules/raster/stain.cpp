@@ -10,6 +10,7 @@
 #include "framework/module_kit.h"
 #include "framework/waves/waves.h"
 #include "modules/raster/tile_copies.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 
 namespace vivix {
@@ -166,7 +167,7 @@ int32_t DoInitialize(ModuleInstance* m) {
 
 int32_t DoDrawFrame(ModuleInstance* m) {
     StainState* s = runState<StainState>(*m);
-    if (!s || !inDrawWindow(*m) || int32_t(now(*m) - s->nextStart) < 0)
+    if (!s || !inDrawWindow(*m) || !tickReached(now(*m), s->nextStart))
         return kFrameDone;
     followLiveControls(*m, *s, kLive);
 

@@ -9,6 +9,7 @@
 #include "framework/waves/waves.h"
 #include "modules/raster/inward_rings.h"
 #include "modules/raster/tile_copies.h"
+#include "platform/clock.h"
 #include "platform/surface/draw.h"
 
 namespace vivix {
@@ -167,7 +168,7 @@ int32_t DoInitialize(ModuleInstance* m) {
 
 int32_t DoDrawFrame(ModuleInstance* m) {
     WaveState* s = runState<WaveState>(*m);
-    if (!s || !inDrawWindow(*m) || int32_t(now(*m) - s->nextStart) < 0)
+    if (!s || !inDrawWindow(*m) || !tickReached(now(*m), s->nextStart))
         return kFrameDone;
     followLiveControls(*m, *s, kLiveTiling);
     if (isControlLive(*m, kSlotFolding))
