@@ -19,7 +19,9 @@
 #include "platform/registry.h"
 
 // Last: its macros (None, Bool, Status) would reach the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -27,20 +29,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using namespace vivix;
-
-// The first line a shell command prints.
-std::string firstLine(const std::string& cmd) {
-    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr)
-        return "";
-    char buf[128] = {};
-    const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
-    pclose(p);
-    std::string s = got ? buf : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-        s.pop_back();
-    return s;
-}
 
 // The exit status, or -1 while it still runs after `within`.
 int exitWithin(pid_t pid, milliseconds within) {
@@ -52,6 +40,59 @@ int exitWithin(pid_t pid, milliseconds within) {
         std::this_thread::sleep_for(milliseconds(10));
     }
     return -1;
+}
+
+// Windows of other tests come and go while we look at the tree, and a key's release may find
+// the saver's window gone when its press ended the saver.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The viewable top-level window that process `pid` put up, or 0.
+Window windowOfProcess(Display* d, pid_t pid) {
+    const Atom netPid = XInternAtom(d, "_NET_WM_PID", True);
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (netPid == None || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, children[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1 && *reinterpret_cast<unsigned long*>(data) == unsigned(pid)) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+        }
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A press and a release of `key` sent straight to window `w`: the keycode goes as it is, to this
+// window whoever holds the focus or a grab.
+bool sendKeyTo(Display* d, Window w, KeySym key) {
+    XKeyEvent e{};
+    e.display = d;
+    e.window = w;
+    e.root = DefaultRootWindow(d);
+    e.subwindow = None;
+    e.time = CurrentTime;
+    e.same_screen = True;
+    e.keycode = XKeysymToKeycode(d, key);
+    e.type = KeyPress;
+    const bool sent = XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e)) != 0;
+    e.type = KeyRelease;
+    XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+    XSync(d, False);
+    return sent;
 }
 
 // The saver started as `args` in a fresh home of its own.
@@ -99,14 +140,11 @@ struct SaverProcess {
     }
     // Sent to the window itself (another test's window may hold the focus). SDL may replace its
     // first window while it sets up drawing, so the window is looked up again until a key lands.
-    bool sendKey(const char* key) const {
+    bool sendKey(Display* d, KeySym key) const {
         const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
         while (std::chrono::steady_clock::now() < deadline) {
-            const std::string w =
-                firstLine("xdotool search --onlyvisible --pid " + std::to_string(pid));
-            if (!w.empty() &&
-                std::system(("xdotool key --window " + w + " " + key + " 2>/dev/null").c_str()) ==
-                    0)
+            const Window w = windowOfProcess(d, pid);
+            if (w != 0 && sendKeyTo(d, w, key))
                 return true;
             std::this_thread::sleep_for(milliseconds(50));
         }
@@ -114,14 +152,11 @@ struct SaverProcess {
     }
 };
 
-bool canDriveX() {
-    return std::getenv("DISPLAY") != nullptr && !firstLine("command -v xdotool").empty();
-}
-
-// A connection of the test's own for as long as it runs: an X server resets when its last client
-// leaves, and a saver started in that moment cannot connect.
+// A connection of the test's own for as long as it runs (the keys go through it): an X server
+// resets when its last client leaves, and a saver started in that moment cannot connect.
 struct HeldDisplay {
     Display* display = XOpenDisplay(nullptr);
+    HeldDisplay() { XSetErrorHandler(ignoreXError); }
     ~HeldDisplay() {
         if (display != nullptr)
             XCloseDisplay(display);
@@ -129,13 +164,15 @@ struct HeldDisplay {
 };
 
 TEST(SaverX11, HotKeyKeepsItRunningAnUnassignedKeyEndsIt) {
-    if (!canDriveX())
-        GTEST_SKIP() << "needs an X display and xdotool";
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display ($DISPLAY is unset)";
+    const HeldDisplay held;
+    ASSERT_NE(held.display, nullptr) << "cannot open $DISPLAY";
     SaverProcess saver;
     ASSERT_TRUE(saver.start({"/S"}));
-    EXPECT_TRUE(saver.sendKey("Escape")) << "no visible saver window";
+    EXPECT_TRUE(saver.sendKey(held.display, XK_Escape)) << "no visible saver window";
     EXPECT_EQ(saver.exitsWithin(milliseconds(500)), -1) << "Esc is a hot key";
-    EXPECT_TRUE(saver.sendKey("x"));
+    EXPECT_TRUE(saver.sendKey(held.display, XK_x));
     EXPECT_EQ(saver.exitsWithin(milliseconds(15000)), 0);
 }
 
@@ -153,9 +190,10 @@ int testDisplayFiles(const std::string& folder) {
 // test display while the saver runs; however it ends, by a key or by SIGTERM, "Active" is back
 // and the test display is gone.
 TEST(SaverX11, DisplayFileTestRunRestoresActiveWhenEndedByAKeyOrSigterm) {
-    if (!canDriveX())
-        GTEST_SKIP() << "needs an X display and xdotool";
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display ($DISPLAY is unset)";
     const HeldDisplay held;
+    ASSERT_NE(held.display, nullptr) << "cannot open $DISPLAY";
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "a key" : "SIGTERM");
         SaverProcess saver;
@@ -187,9 +225,9 @@ TEST(SaverX11, DisplayFileTestRunRestoresActiveWhenEndedByAKeyOrSigterm) {
         EXPECT_EQ(active(), "Testing Current Settings");
         EXPECT_EQ(testDisplayFiles(saver.home), 1);
         if (byKey) {
-            EXPECT_TRUE(saver.sendKey("x"));
+            EXPECT_TRUE(saver.sendKey(held.display, XK_x));
         } else {
-            EXPECT_TRUE(saver.sendKey("Escape")) << "no visible saver window";
+            EXPECT_TRUE(saver.sendKey(held.display, XK_Escape)) << "no visible saver window";
             kill(saver.pid, SIGTERM);
         }
         EXPECT_EQ(saver.exitsWithin(milliseconds(15000)), 0);
