@@ -13,6 +13,7 @@
 #include "config/preview_window.h"
 #include "config/property_sheet.h"
 #include "platform/window/saver_child_window.h"
+#include "store/settings_key.h"
 
 namespace vivix::test {
 namespace {
@@ -46,6 +47,9 @@ struct PreviewX11 : ::testing::Test {
 
 TEST_F(PreviewX11, QuickPreviewDrawsInsideThePreviewArea) {
     cs().store.settings.quickPreview = 1;
+    // A display of one light kind: the child must end within the sheet's 1000 ms after it is
+    // closed, and a heavy drawing call of a Random pick can outlast that on a loaded machine.
+    ASSERT_TRUE(writeSettingsString(cs().store, "Active", "[D] Vortex"));
     std::unique_ptr<PropertySheet> sheet(makePropertySheet(cs()));
     sheet->show();
     QWidget* chooser = sheet->findChild<QWidget*>(QStringLiteral("DLGMAIN"));
