@@ -28,6 +28,7 @@ namespace vivix {
     X(kModuleWave, kWaveEntries) \
     X(kModuleRay, kRayEntries) \
     X(kModuleStain, kStainEntries) \
+    X(kModulePlasma, kPlasmaEntries) \
     /* end of the table */
 // clang-format on
 

@@ -7,9 +7,12 @@
 namespace vivix {
 
 void smoothImage(uint8_t* pixels, int32_t w, int32_t h) {
-    if (!pixels || w < 4 || h < 4)
+    smoothImageRows(pixels, w, h, ptrdiff_t(imageStride(w)));
+}
+
+void smoothImageRows(uint8_t* pixels, int32_t w, int32_t h, ptrdiff_t s) {
+    if (!pixels || w < 4 || h < 4 || s < w)
         return;
-    const ptrdiff_t s = ptrdiff_t(imageStride(w));
     for (int32_t c = 1; c <= w - 3; ++c) {
         for (int32_t r = 1; r <= h - 3; ++r) {
             uint8_t* p = pixels + r * s + c;

@@ -27,6 +27,20 @@ void copyColumn(DrawContext& dc, int32_t x, int32_t y, int32_t sourceX, int32_t 
 
 }  // namespace
 
+void copyTileBlock(DrawContext& dc, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                   int32_t w, int32_t h, bool leftRight, bool topBottom) {
+    if (w <= 0 || h <= 0)
+        return;
+    if (!leftRight && !topBottom) {
+        bitBlt(dc, x, y, w, h, dc, sourceX, sourceY, RasterOp::SourceCopy);
+        return;
+    }
+    // A negative source extent at its far edge walks the block backwards along that axis.
+    stretchBlt(dc, x, y, w, h, dc, leftRight ? sourceX + w - 1 : sourceX,
+               topBottom ? sourceY + h - 1 : sourceY, leftRight ? -w : w, topBottom ? -h : h,
+               RasterOp::SourceCopy);
+}
+
 void replicateRing(DrawContext& dc, const TileGrid& grid, const RingRect& source,
                    const RingRect& tileRing) {
     if (!ringHasPixels(source))

@@ -19,4 +19,10 @@ namespace vivix {
 void replicateRing(DrawContext& dc, const TileGrid& grid, const RingRect& source,
                    const RingRect& tileRing);
 
+// Copies the w x h block at (sourceX, sourceY) of the surface to (x, y), reversed left-to-right
+// and top-to-bottom where asked: a whole tile's copy for the kinds that finish a tile at once.
+// Drawing thread.
+void copyTileBlock(DrawContext& dc, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                   int32_t w, int32_t h, bool leftRight, bool topBottom);
+
 }  // namespace vivix

@@ -161,10 +161,13 @@ struct KindRun : test::ModuleEnv {
     // Stain's rings are centred half a pixel off its tiles' middle, so its mirrored tiles lie a
     // pixel aside along both axes, and its outermost ring reaches into the next tiles.
     int32_t reach() const { return has("Rotation  (2)") || kind == kModuleStain ? 2 : 1; }
+    // Virtual milliseconds per frame: 10, the frame loop's pause after a kind's drawing. Plasma
+    // first shows its cloud half a second after it starts, so its frames are made longer.
+    uint32_t frameMs() const { return m->kind == kModulePlasma ? 60 : 10; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             m->entries.DoDrawFrame(m);
-            advanceClock(clock, 10);
+            advanceClock(clock, frameMs());
         }
     }
 };

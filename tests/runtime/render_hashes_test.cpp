@@ -567,6 +567,17 @@ const RenderCase kCases[] = {
       {"Diffuse", 1, kSourceOscFast, 0, 12}},
      10,
      0x0b6aac0d471b8d5f},
+    {"Plasma plain", kModulePlasma, {}, 80, 0x06bd214eaf7eaa96},
+    {"Plasma 2x2 type 1 rough",
+     kModulePlasma,
+     {{"X Tiling", 2}, {"Y Tiling", 2}, {"Tile Type", 1}, {"Roughness", 100}},
+     80,
+     0x463ee8519d101cfb},
+    {"Plasma 3x2 type 4 smoothed mirror",
+     kModulePlasma,
+     {{"X Tiling", 3}, {"Y Tiling", 2}, {"Tile Type", 4}, {"Effect", 15, kSourceSet}},
+     120,
+     0x8d604802ceaa1ba3},
     {"Random over the default displays", -1, {}, 2500, 0x698c4e6edc757599},
 };
 
