@@ -15,6 +15,7 @@ struct Clock;           // platform/clock.h
 struct SoundSyncBlock;  // framework/sound_sync_block.h
 struct RandomPlay;      // sequencing/random_play.h
 struct WaveNoise;       // modules/raster/wave_noise.h
+struct ImageLoading;    // modules/raster/image_loading.h
 
 inline constexpr int kOverlayBoxCount = 4;
 
@@ -126,6 +127,10 @@ struct Framework {
     // The noise library every Wave instance of this saver shares; each Wave start refills it
     // (made on first use; drawing thread).
     std::shared_ptr<WaveNoise> waveNoise;
+    // The image loaders' shared state (the import filters' registry, the last file index), made
+    // by the saver for its Bitmap instances (null: each instance keeps one of its own, without
+    // registered filters). Loader threads share it as its own comments say.
+    std::shared_ptr<ImageLoading> imageLoading;
 };
 
 // Makes `kind` creatable with the given entry table (its DoAbout is ignored; built-in kinds have

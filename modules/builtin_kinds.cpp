@@ -29,6 +29,7 @@ namespace vivix {
     X(kModuleRay, kRayEntries) \
     X(kModuleStain, kStainEntries) \
     X(kModulePlasma, kPlasmaEntries) \
+    X(kModuleBitmap, kBitmapEntries) \
     /* end of the table */
 // clang-format on
 

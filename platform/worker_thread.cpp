@@ -96,6 +96,15 @@ bool safePoint(Worker& worker) {
     return worker.running.load();
 }
 
+bool workerFinished(const Worker& worker) {
+    WorkerShared* shared = worker.shared.get();
+    if (shared == nullptr) {
+        return true;
+    }
+    std::lock_guard<std::mutex> guard(shared->lock);
+    return shared->finished;
+}
+
 void stopWorker(Worker& worker) {
     worker.running.store(false);
     if (WorkerShared* shared = worker.shared.get()) {

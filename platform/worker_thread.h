@@ -57,6 +57,9 @@ bool waitUntilSuspended(Worker& worker, uint32_t timeoutMs);
 // deadline is detached and counted as abandoned (false). True at once for a worker never
 // started. Owner thread.
 bool joinWorker(Worker& worker, uint32_t timeoutMs = kWorkerStopTimeoutMs);
+// True once the body has returned (at once for a worker never started); unlike a join with no
+// time to wait, it never abandons the thread. Any thread.
+bool workerFinished(const Worker& worker);
 // True while an abandoned thread still runs. Any thread.
 bool anyAbandonedWorkers();
 // Ends the process with code: through _exit when an abandoned thread still runs (it cannot be

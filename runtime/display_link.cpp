@@ -1,5 +1,7 @@
 #include "runtime/display_link.h"
 
+#include <algorithm>
+
 #include "framework/module_lists.h"
 #include "palette/palette_engine.h"
 #include "runtime/saver_runtime.h"
@@ -118,6 +120,9 @@ bool loadKindDisplay(SaverRuntime& rt, int32_t kind, const std::vector<ControlSe
         m->value[slot] = set.second;
         m->source[slot] = 0;
     }
+    const std::string& path = rt.options.renderPath;
+    path.copy(m->path, sizeof m->path - 1);
+    m->path[std::min(path.size(), sizeof m->path - 1)] = '\0';
     setRunningDisplayName(rt, moduleKindName(kind));
     rt.store.display.clearFirst = 1;
     return true;

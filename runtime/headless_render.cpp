@@ -231,6 +231,9 @@ bool parseRenderArgs(const std::vector<std::string>& args, RenderRequest& req, s
                 return false;
             }
             req.sets.emplace_back(v.substr(0, eq), int32_t(n));
+        } else if (a == "--path") {
+            if (!value(req.path))
+                return false;
         } else if (a == "--size") {
             if (!value(v))
                 return false;
@@ -314,6 +317,7 @@ RenderResult renderHeadless(const RenderRequest& req, Registry* userRegistry) {
     options.keepLastFrame = true;
     options.renderKind = req.kind;
     options.renderSets = req.sets;
+    options.renderPath = req.path;
     if (!req.display.empty()) {
         options.registry = &displayStore.registry;
         options.renderDisplay = displayStore.name;

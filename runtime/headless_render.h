@@ -19,6 +19,7 @@ struct RenderRequest {
     std::string display;
     int32_t kind = -1;                 // --kind NAME: one instance of a built-in kind
     std::vector<ControlSetting> sets;  // --set "Control Name=value"
+    std::string path;                  // --path PATTERN: the instance's "Path" (Bitmap's files)
     int32_t width = 640;               // --size WxH
     int32_t height = 480;
     uint32_t frames = 100;     // --frames N

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "framework/module_lists.h"
+#include "framework/random.h"
 #include "modules/builtin_kinds.h"
+#include "modules/raster/image_loading.h"
 #include "palette/palette_engine.h"
 #include "platform/surface/front_buffer.h"
 #include "sequencing/sequencing_kinds.h"
@@ -32,6 +34,10 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
                        &rt};
     registerBuiltinKinds(rt.fw);
     registerSequencingKinds(rt.fw, &rt.store);
+    // The Bitmap loaders' import filters are registered in the saver's registry on first use.
+    rt.fw.imageLoading = std::make_shared<ImageLoading>();
+    rt.fw.imageLoading->registry = options.registry;
+    rt.fw.imageLoading->random = randomDraw(rt.fw);
     rt.store.registry = options.registry;
     rt.store.framework = &rt.fw;
     // An empty sequence beeps on load through the saver's own beeper.

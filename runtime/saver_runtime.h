@@ -47,6 +47,8 @@ struct SaverOptions {
     std::string extraWord;
     // The controls a --render run sets on its instance.
     std::vector<std::pair<std::string, int32_t>> renderSets;
+    // The "Path" a --render run gives its instance (empty: the kind's own default).
+    std::string renderPath;
     // Start real drawing and palette threads; false steps the palette in lock-step with the
     // frames on the drawing caller's thread (headless runs).
     bool paletteThread = true;

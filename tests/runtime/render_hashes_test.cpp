@@ -43,7 +43,8 @@ struct RenderCase {
     std::vector<Setting> settings;
     uint32_t frames;
     uint64_t hash;
-    int32_t beneath = -1;  // a kind whose instance, as declared, plays with the case's own
+    int32_t beneath = -1;   // a kind whose instance, as declared, plays with the case's own
+    const char* path = "";  // the instance's "Path", under the source folder when not empty
 };
 
 constexpr int32_t kWidth = 96;
@@ -90,6 +91,8 @@ bool saveCaseDisplay(test::TempRegistry& home, const RenderCase& c, std::string&
             m->rangeHi[slot] = s.rangeHi;
         }
     }
+    if (c.path[0] != '\0')
+        std::snprintf(m->path, sizeof m->path, "%s/%s", VIVIX_SOURCE_DIR, c.path);
     maker.store.display.clearFirst = 1;
     displayName = c.name;
     return saveDisplay(maker.store, displayName).ok();
@@ -578,6 +581,28 @@ const RenderCase kCases[] = {
      {{"X Tiling", 3}, {"Y Tiling", 2}, {"Tile Type", 4}, {"Effect", 15, kSourceSet}},
      120,
      0x8d604802ceaa1ba3},
+
+    {"Bitmap stretched and smoothed",
+     kModuleBitmap,
+     {},
+     30,
+     0x4c7ce0154401172d,
+     -1,
+     "tests/data/bmp/pal8.bmp"},
+    {"Bitmap mirrored tiles, grey",
+     kModuleBitmap,
+     {{"Display Type", 2}, {"Force Gradient", 1}, {"Smoothing", 0}},
+     30,
+     0xd19ebc5d835e74da,
+     -1,
+     "tests/data/bmp/pal4rle.bmp"},
+    {"Bitmap plain tiles of a true-colour picture",
+     kModuleBitmap,
+     {{"Display Type", 3}, {"Smoothing", 5}},
+     30,
+     0x7509b55b28e33d11,
+     -1,
+     "tests/data/bmp/rgb16-565.bmp"},
     {"Random over the default displays", -1, {}, 2500, 0x698c4e6edc757599},
 };
 
