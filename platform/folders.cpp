@@ -19,14 +19,14 @@ std::string envPath(const char* name) {
     return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
 }
 
-// The desktop folder as xdg-user-dir finds it: the entry of user-dirs.dirs, which is a shell
+// A user folder as xdg-user-dir finds it: the entry of user-dirs.dirs, which is a shell
 // fragment of lines XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path.
-std::string desktopFromUserDirs() {
+std::string userDirFromUserDirs(const char* name) {
     std::string text;
     if (!readFile(joinPath(configHome(), "user-dirs.dirs"), text)) {
         return {};
     }
-    const std::string key = "XDG_DESKTOP_DIR=";
+    const std::string key = std::string("XDG_") + name + "_DIR=";
     std::string found;
     size_t start = 0;
     while (start < text.size()) {
@@ -159,6 +159,14 @@ std::string dataHome() {
     return path.empty() ? joinPath(homeFolder(), ".local/share") : path;
 }
 
+std::string userPicturesFolder() {
+    std::string path = userDirFromUserDirs("PICTURES");
+    if (path.empty()) {
+        path = envPath("XDG_PICTURES_DIR");
+    }
+    return path.empty() ? homeFolder() : path;
+}
+
 std::string specialFolderPath(SpecialFolder folder) {
     switch (folder) {
         case SpecialFolder::windows:
@@ -172,7 +180,7 @@ std::string specialFolderPath(SpecialFolder folder) {
         case SpecialFolder::startup:
             return joinPath(configHome(), "autostart");
         case SpecialFolder::desktop: {
-            std::string path = desktopFromUserDirs();
+            std::string path = userDirFromUserDirs("DESKTOP");
             if (path.empty()) {
                 path = envPath("XDG_DESKTOP_DIR");
             }

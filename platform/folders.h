@@ -23,6 +23,9 @@ std::string configHome();
 std::string dataHome();
 // The folder's path (not created).
 std::string specialFolderPath(SpecialFolder folder);
+// The user's pictures folder as `xdg-user-dir PICTURES` names it: the entry of user-dirs.dirs,
+// else $XDG_PICTURES_DIR, else the home folder.
+std::string userPicturesFolder();
 
 // The file name a shortcut name stands for: "X.LNK" (any case) or "X" becomes "X.desktop".
 std::string shortcutFileName(std::string_view linkName);

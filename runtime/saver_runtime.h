@@ -158,6 +158,12 @@ struct SaverRuntime {
     std::atomic<bool> wallpaperKey{false};           // window sets (W), drawing clears
     std::atomic<bool> snapshotStoresPalette{false};  // F3 (window) marks, the snapshot clears
     std::atomic<uint32_t> snapshotCount{0};          // snapshots taken (diagnostics, tests)
+    // The numbers of the next screen shot and wallpaper files, 0 until first used: drawing.
+    uint32_t screenShotNumber = 0;
+    uint32_t wallpaperNumber = 0;
+    // Puts a wallpaper file on the desktop (null: the platform's way); tests replace it. Set
+    // before the window is created; called on the drawing thread.
+    bool (*wallpaperHook)(SaverRuntime& rt, const std::string& path, bool tiled) = nullptr;
 
     OverlayState overlays;  // see its own comments
 
