@@ -35,6 +35,7 @@ int32_t captureScale(const SaverRuntime& rt, bool fullSize) {
 
 }  // namespace
 
+// See docs/DEVIATIONS.md, "Capture folder".
 std::string captureFolder(SaverRuntime& rt) {
     std::string folder;
     if (readSettingsString(rt.store, "Capture", folder) && !folder.empty())
@@ -103,6 +104,7 @@ void captureWallpaper(SaverRuntime& rt) {
     rt.block->wallpaperRequest = 0;
 }
 
+// See docs/DEVIATIONS.md, "Wallpaper".
 void setWallpaper(SaverRuntime& rt, const std::string& path, bool permanent, bool tiled) {
     std::string oldTile, oldWallpaper;
     Registry* reg = rt.store.registry;

@@ -251,7 +251,8 @@ void loaderBody(const std::shared_ptr<BitmapLoader>& job) {
 // On a virtual clock what the loader paints, and when, must not depend on how the threads
 // happen to be scheduled: the drawing thread waits in real time until the loader stands still
 // (ended; at the closed gate; waiting for the lock the drawing thread holds, or for a tick the
-// clock has not reached). On a real clock it never waits here.
+// clock has not reached). On a real clock it never waits here (see docs/DEVIATIONS.md, "Bitmap
+// on a virtual clock").
 void settleLoader(const ModuleInstance& m, BitmapState& s, bool gateOpen) {
     BitmapLoader* job = s.loader.get();
     if (!job || !m.framework->clock || !m.framework->clock->virtualTime)
@@ -288,7 +289,7 @@ void acquireLock(BitmapState& s) {
 // a loader waiting for it can end; the lock is taken back when `keepLock`. A loader that misses
 // its deadline is left to end on its own: stopped, it never touches the surface again, and the
 // lock is taken once more so that a paint it may be in the middle of is over before we go on.
-// Then the loader's drawing objects go with it.
+// Then the loader's drawing objects go with it (see docs/DEVIATIONS.md, "Bitmap's loader stop").
 void retireLoader(BitmapState& s, bool keepLock) {
     const bool held = s.holdsLock;
     if (s.loader) {

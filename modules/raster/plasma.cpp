@@ -298,6 +298,8 @@ int32_t plasmaProgress(PlasmaState& s) {
     return k;
 }
 
+// Every effect walks the buffer with its own row stride (see docs/DEVIATIONS.md, "Plasma's
+// effects").
 void applyPlasmaEffect(Framework& fw, PlasmaState& s, int32_t e) {
     if (!s.plasmaPixels)
         return;
