@@ -309,5 +309,30 @@ TEST(BitmapRealClockThread, ClosingEndsTheCaptureWait) {
     EXPECT_FALSE(anyAbandonedWorkers());
 }
 
+// On the real clock the loader runs beside the drawing thread and paints while DoDrawFrame holds
+// the gate open: the picture arrives within a few calls, and the next ones follow.
+TEST(BitmapRealClockThread, PicturesArriveThroughTheGate) {
+    test::TempFolder folder;
+    for (int i = 1; i <= 2; ++i)
+        writePicture(folder.path + "/p" + std::to_string(i) + ".bmp", 8, 8,
+                     [i](int32_t, int32_t) { return 30 * i; });
+    test::ModuleEnv env(kModuleBitmap, 3);
+    initRealClock(env.clock);
+    env.make(40, 30);
+    std::snprintf(env.m->path, sizeof env.m->path, "%s/*.bmp", folder.path.c_str());
+    env.m->value[kSlotSmoothing] = 0;
+    env.m->value[kDurationSlot] = 0;
+    env.start();
+    std::vector<uint8_t> seen;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.size() < 3 && std::chrono::steady_clock::now() < limit) {
+        env.m->entries.DoDrawFrame(env.m);
+        const uint8_t p = env.surface.pixels[0];
+        if (p != 0 && (seen.empty() || seen.back() != p))
+            seen.push_back(p);
+    }
+    EXPECT_EQ(seen, (std::vector<uint8_t>{slotOfValue(60), slotOfValue(30), slotOfValue(60)}));
+}
+
 }  // namespace
 }  // namespace vivix
