@@ -103,6 +103,9 @@ struct Framework {
     // "Could not allocate buffers" and draws nothing): `from` names the instance or kind. The
     // saver prints it on stderr; without a hook it is dropped. Drawing thread.
     ProblemHook problemHook;
+    // Where the breadcrumb of a fault that ended a module's worker thread goes (Bitmap's loader:
+    // "LoadAndConvertDIB"): the saver writes it as its "Exception" value. Drawing thread.
+    ProblemHook faultHook;
 
     // How a module pauses between the steps of one long drawing call so that they are seen (a
     // wipe): the saver sleeps on its clock and lets the presenter take the picture meanwhile.

@@ -32,6 +32,10 @@ void initSaverRuntime(SaverRuntime& rt, const SaverOptions& options, bool virtua
                            sleepPublishing(r.clock, ms, r.surface, r.front);
                        },
                        &rt};
+    rt.fw.faultHook = {[](void* context, const char*, const char* text) {
+                           writeExceptionValue(*static_cast<SaverRuntime*>(context), text);
+                       },
+                       &rt};
     registerBuiltinKinds(rt.fw);
     registerSequencingKinds(rt.fw, &rt.store);
     // The Bitmap loaders' import filters are registered in the saver's registry on first use.

@@ -29,6 +29,7 @@ constexpr uint32_t kGateOpenMs = 10;     // the drawing thread's pause with the 
 constexpr uint32_t kCaptureStepMs = 50;  // the screen capture's wait, step by step
 constexpr int32_t kExitNoPicture = 100;  // the loader's exit codes
 constexpr int32_t kExitNoSection = 200;
+constexpr int32_t kExitFault = -1;
 // How long the drawing thread waits, in real time, for a loader to stand still on a virtual
 // clock before it goes on regardless.
 constexpr auto kSettleLimit = std::chrono::seconds(20);
@@ -242,7 +243,7 @@ void loaderBody(const std::shared_ptr<BitmapLoader>& job) {
         seedRandomFromClock(*job->framework);
     FaultInfo info;
     if (!runGuarded(info, [&] { runLoader(*job); }))
-        job->exitCode = -1;
+        job->exitCode = kExitFault;
     unlockSurface(*job);
 }
 
@@ -290,7 +291,7 @@ void acquireLock(BitmapState& s) {
 // its deadline is left to end on its own: stopped, it never touches the surface again, and the
 // lock is taken once more so that a paint it may be in the middle of is over before we go on.
 // Then the loader's drawing objects go with it (see docs/DEVIATIONS.md, "Bitmap's loader stop").
-void retireLoader(BitmapState& s, bool keepLock) {
+void retireLoader(ModuleInstance& m, BitmapState& s, bool keepLock) {
     const bool held = s.holdsLock;
     if (s.loader) {
         BitmapLoader& job = *s.loader;
@@ -300,6 +301,10 @@ void retireLoader(BitmapState& s, bool keepLock) {
         if (joinWorker(job.worker)) {
             s.sequenceNumber = job.sequenceNumber;
             s.sequenceStep = job.sequenceStep;
+            if (job.exitCode == kExitFault && m.framework != nullptr &&
+                m.framework->faultHook.report != nullptr)
+                m.framework->faultHook.report(m.framework->faultHook.context, m.name,
+                                              "LoadAndConvertDIB");
         } else {
             acquireLock(s);
             releaseLock(s);
@@ -323,7 +328,7 @@ void startLoader(ModuleInstance& m, BitmapState& s) {
     s.durationMs = 1000 * v[kDurationSlot];
     // The previous loader has ended by now (DoDrawFrame waits for it); one still running, when
     // the instance is started again without being closed, is stopped first.
-    retireLoader(s, true);
+    retireLoader(m, s, true);
     if (m.path[0] == '\0') {
         // The Windows folder's bitmaps, kept as the instance's path.
         const std::string pattern = specialFolderPath(SpecialFolder::windows) + "/*.BMP";
@@ -415,7 +420,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
 
 int32_t DoClose(ModuleInstance* m) {
     if (BitmapState* s = stateOf<BitmapState>(*m)) {
-        retireLoader(*s, false);
+        retireLoader(*m, *s, false);
         releaseLock(*s);
     }
     releaseState<BitmapState>(*m);

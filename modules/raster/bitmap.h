@@ -73,7 +73,7 @@ struct BitmapLoader {
     std::unique_ptr<ImageSection> section;
     std::unique_ptr<MemorySurface> scratchSurface1;
     std::unique_ptr<MemorySurface> scratchSurface2;
-    int32_t exitCode = 0;  // 0 painted (or stopped), 100 no picture, 200 no section
+    int32_t exitCode = 0;  // 0 painted (or stopped), 100 no picture, 200 no section, -1 a fault
     bool painted = false;
     bool holdsLock = false;  // loader thread only
     std::atomic<LoaderPhase> phase{LoaderPhase::working};
