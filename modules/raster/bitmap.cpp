@@ -373,7 +373,8 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 
 int32_t DoPreInitialize(ModuleInstance* m) {
     BitmapState* s = makeState<BitmapState>(*m);
-    if (!s || !m->framework) {
+    // The loader's waits and the picture's timing need the framework's clock.
+    if (!s || !m->framework || !m->framework->clock) {
         releaseState<BitmapState>(*m);
         return 0;
     }
