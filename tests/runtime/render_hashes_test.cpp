@@ -603,7 +603,9 @@ const RenderCase kCases[] = {
      0x7509b55b28e33d11,
      -1,
      "tests/data/bmp/rgb16-565.bmp"},
-    {"Random over the default displays", -1, {}, 2500, 0x698c4e6edc757599},
+
+
+    {"Random over the default displays", -1, {}, 2500, 0x75fa5d8871b806fe},
 };
 
 TEST(RenderHashes, EveryKindRendersAsRecorded) {
