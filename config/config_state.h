@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "store/display_transfer.h"
 #include "store/store.h"
+#include "store/video_modes.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -95,6 +96,10 @@ struct ConfigState {
     bool helpPagesChecked = false;
     // The folder the image-open dialog was last left in.
     QString imageFolder;
+    // The displays and modes the "Video Mode" page lists, and whether modes can be switched at
+    // all (false with the reason). Empty: the X server's, through SDL.
+    VideoModeSource videoModes;
+    std::function<bool(std::string& why)> videoSwitchable;
 
     ConfigState() = default;
     ConfigState(const ConfigState&) = delete;

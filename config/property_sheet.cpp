@@ -79,7 +79,7 @@ PropertySheet* makePropertySheet(ConfigState& cs) {
         {makeEditorPage, QStyle::SP_FileDialogDetailedView},
         {makeAuxiliaryPage, QStyle::SP_FileDialogInfoView},
         {makeSoundPage, QStyle::SP_MediaVolume},
-        {makeVideoPlaceholderPage, QStyle::SP_ComputerIcon},
+        {makeVideoPage, QStyle::SP_ComputerIcon},
     };
     for (const auto& page : kPages) {
         sheet->pages.push_back(page.make(cs, sheet->tabs));

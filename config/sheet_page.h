@@ -31,6 +31,6 @@ SheetPage makeChooserPage(ConfigState& cs, QWidget* parent);
 SheetPage makeEditorPage(ConfigState& cs, QWidget* parent);
 SheetPage makeAuxiliaryPage(ConfigState& cs, QWidget* parent);
 SheetPage makeSoundPage(ConfigState& cs, QWidget* parent);
-SheetPage makeVideoPlaceholderPage(ConfigState& cs, QWidget* parent);
+SheetPage makeVideoPage(ConfigState& cs, QWidget* parent);
 
 }  // namespace vivix

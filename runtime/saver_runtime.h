@@ -22,6 +22,7 @@
 #include "platform/window/beep.h"
 #include "platform/worker_thread.h"
 #include "runtime/overlays.h"
+#include "runtime/video_mode.h"
 #include "store/store.h"
 
 namespace vivix {
@@ -151,6 +152,9 @@ struct SaverRuntime {
     // drawing starts, cleared by the drawing thread when blanking restores the mode, read by both
     // (the wake rules, drawing start and end).
     std::atomic<bool> modeChanged{false};
+    // Where the displays and their modes come from and how the mode is switched; empty entries
+    // take the saver window's displays (tests put fixed lists and recorders here).
+    VideoSwitcher video;
     bool startedPeer = false;  // drawing: it started the sound peer (AutoRun)
     bool testRun = false;
     std::string savedActiveName;                     // "Active" as it was when the test run began

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window/display_modes.h"
 #include "platform/window/saver_window.h"
 
 namespace vivix {
@@ -28,6 +29,9 @@ struct FrameBackendOps {
     bool (*pointer)(SaverFrame& f, int32_t& x, int32_t& y);
     // Destroys the window and frees f.backendState.
     void (*close)(SaverFrame& f);
+    // Optional: switches the window's display to `mode` exclusively (null: back to the desktop's
+    // mode, the window over every display) and sets f.width and f.height. False when it cannot.
+    bool (*switchMode)(SaverFrame& f, int display, const DisplayMode* mode) = nullptr;
 };
 
 extern const FrameBackendOps kSdlFrameBackend;

@@ -287,6 +287,8 @@ int runSaverFrame(SaverFrame& f, WindowProc proc, void* context) {
         if (f.quit)
             break;
         applyInputHold(f);
+        if (f.restoreModeWanted.exchange(false) && f.backend->switchMode != nullptr)
+            f.backend->switchMode(f, 0, nullptr);
         uint64_t now = nowUs();
         if (presenting && now >= nextRefresh) {
             if (presentAtRefresh(f.presenter, *f.surface, *f.front, f.presentPending, target))

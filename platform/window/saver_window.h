@@ -62,7 +62,9 @@ struct SaverFrame {
     // Keyboard and pointer held (grabbed) while this is set; only a full-screen frame holds them.
     std::atomic<bool> holdInput{false};
     bool inputHeld = false;  // window thread: what the backend was last told
-    bool alive = false;      // between Create and Destroy
+    // The display's desktop mode is wanted back (restoreFrameDisplayMode); the loop does it.
+    std::atomic<bool> restoreModeWanted{false};
+    bool alive = false;  // between Create and Destroy
     bool quit = false;
     int exitCode = 0;
     bool mouseOriginKnown = false;

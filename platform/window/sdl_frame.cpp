@@ -279,6 +279,47 @@ bool sdlPointer(SaverFrame& f, int32_t& x, int32_t& y) {
     return true;
 }
 
+// Exclusive full screen on one display in the closest mode of the asked size, or (mode null)
+// back to the desktop's mode with the window over every display again.
+bool switchSdlMode(SaverFrame& f, int display, const DisplayMode* mode) {
+    SdlFrame& s = state(f);
+    if (f.options.mode != FrameMode::FullScreen)
+        return false;
+    if (mode == nullptr) {
+        if ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) == 0)
+            return true;
+        SDL_SetWindowFullscreen(s.window, 0);
+        const SDL_Rect all = virtualScreen();
+        SDL_SetWindowPosition(s.window, all.x, all.y);
+        SDL_SetWindowSize(s.window, all.w, all.h);
+        SDL_GetWindowSize(s.window, &f.width, &f.height);
+        return true;
+    }
+    SDL_DisplayMode want{0, mode->width, mode->height, mode->refreshHz, nullptr};
+    SDL_DisplayMode got;
+    if (SDL_GetClosestDisplayMode(display, &want, &got) == nullptr || got.w != want.w ||
+        got.h != want.h)
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
+        return false;
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    if (SDL_SetWindowDisplayMode(s.window, &got) != 0 ||
+        SDL_SetWindowFullscreen(s.window, SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(s.window, 0);
+        return false;
+    }
+    SDL_DisplayMode now;
+    if (SDL_GetCurrentDisplayMode(display, &now) != 0 || now.w != got.w || now.h != got.h) {
+        // The server kept its mode (it offers no other): the switch did not happen.
+        switchSdlMode(f, display, nullptr);
+        return false;
+    }
+    SDL_GetWindowSize(s.window, &f.width, &f.height);
+    f.refreshHz = refreshRate(s.window);
+    return true;
+}
+
 }  // namespace
 
 const FrameBackendOps kSdlFrameBackend = {
@@ -290,6 +331,7 @@ const FrameBackendOps kSdlFrameBackend = {
     .holdInput = holdSdlInput,
     .pointer = sdlPointer,
     .close = closeSdl,
+    .switchMode = switchSdlMode,
 };
 
 }  // namespace vivix
