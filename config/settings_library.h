@@ -11,3 +11,8 @@
 
 // runConfiguration behind the library's border. Main thread.
 using SettingsEntry = int (*)(int argc, char** argv, uint64_t parentWindow);
+
+// The installer's entry in the same library (runSetup). Main thread.
+#define VIVIX_SETUP_ENTRY vivix_run_setup_1
+#define VIVIX_SETUP_ENTRY_NAME "vivix_run_setup_1"
+using SetupEntry = int (*)(int argc, char** argv);

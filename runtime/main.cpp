@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vivix: %s\n\n%s", cl.error.c_str(), usageText().c_str());
             return 2;
         case CommandMode::Configure:
+            // Under a name holding "setup.exe" the program is its own installer.
+            if (isSetupProgramName(argv[0]))
+                return runSetupLibrary(argc, argv);
             return runSettingsLibrary(argc, argv, cl.windowId);
         case CommandMode::ChangePassword:
             // The saver never asks for a password here; locking stays with the desktop's locker.

@@ -15,4 +15,11 @@ std::vector<std::string> settingsLibraryCandidates(const std::string& executable
 // line on stderr when no library could be loaded. Main thread.
 int runSettingsLibrary(int argc, char** argv, uint64_t parentWindow);
 
+// True when the program's own path, in lower case, contains "setup.exe": it is the installer.
+bool isSetupProgramName(const std::string& path);
+
+// The installer's wizard from the same library; the process's exit code (1 with a line on
+// stderr when no library could be loaded). Main thread.
+int runSetupLibrary(int argc, char** argv);
+
 }  // namespace vivix

@@ -23,7 +23,6 @@ constexpr const char* kPlugInValue = "WinAMP Plugin Location";
 constexpr const char* kPlugInFile = "vis_quorv.dll";
 constexpr const char* kPlugInHelper = "instregloc.exe";
 constexpr const char* kProgramsGroup = "The Vivixian Screen Saver";
-constexpr const char* kXScreenSaverEntry = "vivix -root";
 
 // The single-module savers of older releases, in the order they are deleted.
 constexpr const char* kOldSavers[] = {
@@ -162,9 +161,10 @@ UninstallResult runUninstall(Registry& reg, const std::string& selfPath,
     const std::string plugInDir = readSetting(reg, "PlugInDir");
     const std::string savedDir = readSetting(reg, "VivixSav");
     const std::string installDir = readSetting(reg, "VivixDir");
+    // The XScreenSaver entry setup added, and the choice it replaced.
     const XScreenSaverChoice xscreensaver =
         decodeXScreenSaverChoice(readSetting(reg, "XScreenSaver"));
-    const bool xscreensaverEntry = !readSetting(reg, "XScreenSaver").empty();
+    const std::string xscreensaverEntry = readSetting(reg, "XScreenSaverEntry");
 
     // 4. The saver files in the system folder, then the Windows folder.
     for (const std::string& folder : {system, windows}) {
@@ -202,6 +202,9 @@ UninstallResult runUninstall(Registry& reg, const std::string& selfPath,
     regDeleteTree(reg, RegRoot::ClassesRoot, "Vivix");
     regDeleteTree(reg, RegRoot::LocalMachine, kUninstallKey);
     regDeleteTree(reg, RegRoot::CurrentUser, kSettingsKey);
+    // The program's version records go with it (see docs/DEVIATIONS.md, "Uninstaller's
+    // removals").
+    regDeleteTree(reg, RegRoot::CurrentUser, "Software\\Vivix");
     const std::string data = dataHome();
     deleteFile(joinPath(data, "mime/packages/vivix.xml"));
     deleteFile(joinPath(data, "applications/vivix.desktop"));
@@ -215,16 +218,22 @@ UninstallResult runUninstall(Registry& reg, const std::string& selfPath,
     // 12. No screen saver: the Windows settings file (when setup wrote one), the desktop's value
     // when it still names our saver, and the XScreenSaver selection.
     const std::string systemIni = findNamed(windows, "SYSTEM.INI");
-    if (!systemIni.empty())
+    if (!systemIni.empty()) {
         writeProfileString("boot", "SCRNSAVE.EXE", "(None)", systemIni);
+        // A file that holds nothing else is the one setup made: it goes too.
+        const std::vector<std::string> sections = getProfileSectionNames(systemIni);
+        if (sections.size() == 1 && getProfileSection("boot", systemIni).size() == 1)
+            deleteFile(systemIni);
+    }
     clearDesktopSaver(reg, system);
-    if (xscreensaverEntry)
-        removeXScreenSaverProgram(xscreensaverFilePath(), kXScreenSaverEntry, xscreensaver);
+    if (!xscreensaverEntry.empty())
+        removeXScreenSaverProgram(xscreensaverFilePath(), xscreensaverEntry, xscreensaver);
     // The relaunch copy can go while it runs here (see docs/DEVIATIONS.md, "Uninstaller's
     // copy"); then the folders, when nothing else is left in them.
     deleteFile(selfPath);
     removeFolderIfEmpty(system);
     removeFolderIfEmpty(windows);
+    removeFolderIfEmpty(joinPath(dataHome(), "vivix"));
     // 13.
     hooks.inform("The Vivixian Screen Saver has been removed.", "UnInstall Complete");
     return UninstallResult::removed;
