@@ -296,7 +296,15 @@ std::string sloganFromText(const std::string& bytes) {
 }
 
 std::string xscreensaverEntry() {
-    return "\"" + systemSaverPath() + "\" -root";
+    // A quoted word first is the entry's label; the command's own blanks and quotes are escaped
+    // for the shell XScreenSaver runs such a command with.
+    std::string command;
+    for (char c : systemSaverPath()) {
+        if (c == ' ' || c == '"' || c == '\\' || c == '\'' || c == '$' || c == '`')
+            command += '\\';
+        command += c;
+    }
+    return "\"Vivix\"  " + command + " -root";
 }
 
 bool mainCopy(SetupEnv& env, const SetupState& state) {

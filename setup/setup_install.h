@@ -96,8 +96,8 @@ bool mainCopy(SetupEnv& env, const SetupState& state);
 // shown) when the main copy failed.
 bool runInstallation(SetupEnv& env, const SetupState& state);
 
-// The XScreenSaver programs entry for the installed saver: its system-folder path, quoted, and
-// "-root".
+// The XScreenSaver programs entry for the installed saver: the label "Vivix", its system-folder
+// path (blanks escaped) and "-root".
 std::string xscreensaverEntry();
 
 }  // namespace vivix

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -171,7 +172,8 @@ void showPage(SetupWizard& w, int i) {
     }
     w.pages->setCurrentIndex(i);
     w.index = i;
-    w.setWindowTitle(QString::fromLatin1(kPages[i].title));
+    w.findChild<QLabel*>(QStringLiteral("PageTitle"))
+        ->setText(QString::fromLatin1(kPages[i].title));
     button(w, kWizardBack)->setVisible(i >= 1 && i <= 3);
     button(w, kWizardNext)->setVisible(i <= 3);
     button(w, kWizardNext)->setEnabled(i != 3 || w.installed);
@@ -386,8 +388,16 @@ SetupWizard::SetupWizard(SetupEnv& e, const SetupWizardHooks& h) : env(e), hooks
     QObject::connect(button(*this, kWizardHelp), &QPushButton::clicked, this,
                      [this] { openHelp(*this); });
     auto* layout = new QVBoxLayout(this);
+    // The page's title heads it; the window keeps the wizard's caption.
+    auto* title = new QLabel(this);
+    title->setObjectName(QStringLiteral("PageTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
     layout->addWidget(pages, 1);
     layout->addLayout(buttons);
+    setWindowTitle(setupCaption());
     fillSetupDefaults(env, state);
     showPage(*this, 0);
     resize(560, 340);
@@ -438,7 +448,6 @@ int runSetup(int argc, char** argv) {
     int code = 0;
     {
         SetupWizard wizard(env, {});
-        wizard.setWindowTitle(setupCaption());
         code = wizard.exec() == QDialog::Accepted ? 0 : 1;
     }
     if (displays)

@@ -143,7 +143,7 @@ TEST_F(SetupInstall, InstallsEverythingAndTheUninstallerTakesItAllAway) {
     const std::string xs = text(temp.path + "/.xscreensaver");
     EXPECT_EQ(xscreensaverPrograms(xs),
               (std::vector<std::string>{"maze -root", "xflame -root",
-                                        "\"" + system + "/VIVIX.SCR\" -root"}));
+                                        "\"Vivix\"  " + system + "/VIVIX.SCR -root"}));
     EXPECT_NE(xs.find("mode:\t\tone"), std::string::npos);
     EXPECT_NE(xs.find("selected:\t\t2"), std::string::npos);
 
