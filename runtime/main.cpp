@@ -19,8 +19,8 @@
 #include "runtime/headless_render.h"
 #include "runtime/kind_listing.h"
 #include "runtime/saver_proc.h"
-#include "runtime/settings_library.h"
 #include "runtime/saver_runtime.h"
+#include "runtime/settings_library.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/xscreensaver_config.h"
+#include "runtime/settings_library.h"
 #include "sequencing/sequencing_kinds.h"
 #include "store/file_association.h"
 #include "store/legacy_display.h"
@@ -51,12 +52,6 @@ void progress(SetupEnv& env, const std::string& text, int percent) {
         env.hooks.progress(text, percent);
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // A file of the source folder named `name` in any case; "" when there is none.
 std::string sourceFile(const SetupEnv& env, const std::string& name) {
     const std::vector<std::string> found = findFiles(env.sourceFolder, name, FindKind::files);
@@ -78,6 +73,26 @@ bool copyProgram(const std::string& from, const std::string& to) {
     if (!copyReplacing(from, to))
         return false;
     chmod(to.c_str(), 0755);
+    return true;
+}
+
+// The settings library the program opens for its configuration and for this wizard, beside
+// the running executable (a build or an unpacked release) or where an installed one keeps it.
+std::string settingsLibraryOf(const std::string& programPath) {
+    for (const std::string& path : settingsLibraryCandidates(programPath))
+        if (fileExists(path))
+            return path;
+    return "";
+}
+
+// A copy of the program with the settings library beside it, so the copy opens its settings.
+bool copyProgramWithSettings(const std::string& programPath, const std::string& to) {
+    if (!copyProgram(programPath, to))
+        return false;
+    const std::string library = settingsLibraryOf(programPath);
+    if (!library.empty())
+        copyReplacing(library, joinPath(std::filesystem::path(to).parent_path().string(),
+                                        kSettingsLibraryName));
     return true;
 }
 
@@ -132,7 +147,7 @@ void writeDesktopFileType(const std::string& saverPath) {
 bool copySaverFile(SetupEnv& env) {
     const std::string target = systemSaverPath();
     makeFolders(specialFolderPath(SpecialFolder::system));
-    if (copyProgram(env.programPath, target))
+    if (copyProgramWithSettings(env.programPath, target))
         return true;
     if (env.hooks.message)
         env.hooks.message(
@@ -141,7 +156,7 @@ bool copySaverFile(SetupEnv& env) {
             "Close old versions");
     if (env.hooks.sleep)
         env.hooks.sleep(1000);
-    return copyProgram(env.programPath, target);
+    return copyProgramWithSettings(env.programPath, target);
 }
 
 void writeUninstallEntry(SetupEnv& env, const std::string& installDir) {
@@ -356,7 +371,7 @@ bool mainCopy(SetupEnv& env, const SetupState& state) {
         writeUninstallEntry(env, installDir);
     // 7. The program and its documents in the program folder.
     progress(env, "Copying files to home directory...", 87);
-    copyProgram(env.programPath, joinPath(installDir, "Vivix.EXE"));
+    copyProgramWithSettings(env.programPath, joinPath(installDir, "Vivix.EXE"));
     for (const char* name : {"ReadMe.TXT", "File_ID.DIZ", "License.TXT"}) {
         const std::string from = sourceFile(env, name);
         if (!from.empty())

@@ -21,6 +21,8 @@ namespace vivix {
 inline constexpr const char* kProductName = "The Vivixian Screen Saver";
 // The saver file in the system folder.
 inline constexpr const char* kSaverFileName = "VIVIX.SCR";
+// The settings library, copied beside each copy of the program.
+inline constexpr const char* kSettingsLibraryName = "libvivix-settings.so";
 
 // The wizard's state, kept across its pages.
 struct SetupState {

@@ -34,6 +34,7 @@ constexpr const char* kInstallFiles[] = {
     "File_ID.DIZ", "Starter.EXE", "UnInstall.EXE", "License.TXT", "ReadMe.TXT",
     "FAQ.TXT",     "Setup.EXE",   "Random.SCR",    "Vivix.EXE",
 };
+constexpr const char* kSettingsLibrary = "libvivix-settings.so";
 constexpr const char* kSiblingSavers[] = {"tarsk.scr", "moriv.scr"};
 
 std::string lower(std::string s) {
@@ -172,6 +173,8 @@ UninstallResult runUninstall(Registry& reg, const std::string& selfPath,
         for (const char* name : kOldSavers)
             deleteNamed(folder, name);
         deleteNamed(folder, "Vivix.SCR");
+        // The settings library setup put beside the saver.
+        deleteNamed(folder, kSettingsLibrary);
     }
     // 5. The launcher.
     removeStarter(hooks, installDir);
@@ -190,6 +193,7 @@ UninstallResult runUninstall(Registry& reg, const std::string& selfPath,
         deleteMatching(installDir, "*.VVX");
         for (const char* name : kInstallFiles)
             deleteNamed(installDir, name);
+        deleteNamed(installDir, kSettingsLibrary);
         removeFolderIfEmpty(installDir);
     }
     // 9. The Programs menu group.

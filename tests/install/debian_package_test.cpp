@@ -33,7 +33,8 @@ TEST(DebianPackage, HoldsTheInstalledProgramAndRunsFromAnUnpackedRoot) {
     for (const char* path :
          {"./usr/bin/vivix", "./usr/bin/sonodeck", "./usr/bin/vivix-uninstall",
           "./usr/share/applications/vivix.desktop", "./usr/share/mime/packages/vivix.xml",
-          "./usr/share/man/man6/vivix.6", "./usr/share/xscreensaver/config/vivix.xml",
+          "./usr/share/man/man6/vivix.6", "./usr/lib/vivix/libvivix-settings.so",
+          "./usr/share/xscreensaver/config/vivix.xml",
           "./usr/libexec/xscreensaver/vivix -> ../../bin/vivix"})
         EXPECT_NE(files.output.find(path), std::string::npos) << path;
 

@@ -45,6 +45,7 @@ struct SetupHome {
     SetupHome() {
         qtApp();
         put(source + "/vivix-setup.exe", "#!/bin/sh\necho the program\n");
+        put(source + "/libvivix-settings.so", "the settings");
         put(source + "/UnInstall.EXE", "#!/bin/sh\necho the uninstaller\n");
         put(source + "/ReadMe.TXT", "read me");
         put(source + "/License.TXT", "license");

@@ -80,6 +80,9 @@ TEST_F(SetupInstall, InstallsEverythingAndTheUninstallerTakesItAllAway) {
     }
     EXPECT_EQ(text(system + "/VIVIX.SCR"), "#!/bin/sh\necho the program\n");
     EXPECT_EQ(text(dir + "/UnInstall.EXE"), "#!/bin/sh\necho the uninstaller\n");
+    // Each copy of the program opens its settings from the library beside it.
+    EXPECT_EQ(text(system + "/libvivix-settings.so"), "the settings");
+    EXPECT_EQ(text(dir + "/libvivix-settings.so"), "the settings");
     for (const char* name : {"ReadMe.TXT", "License.TXT", "File_ID.DIZ", "Settings/Sample One.VVX",
                              "Settings/Sample Two.vvx"})
         EXPECT_TRUE(fileExists(dir + "/" + name)) << name;
