@@ -31,7 +31,7 @@ TEST(InstalledProgram, TheTreeHoldsEveryFileInItsPlace) {
           "share/mime/packages/vivix.xml", "share/icons/hicolor/64x64/apps/vivix.png",
           "share/man/man6/vivix.6", "share/man/man6/vivix-uninstall.6", "share/man/man1/sonodeck.1",
           "share/xscreensaver/config/vivix.xml", "share/vivix/help/QuorvaneHelp.htm",
-          "lib/vivix/libvivix-settings.so"})
+          "lib/vivix/libvivix-settings.so", "include/vivix_plugin.h", "lib/vivix/PlugIns/rings.so"})
         EXPECT_TRUE(fileExists(prefix + "/" + file)) << file;
     // The hack where Debian's XScreenSaver looks for hacks is the installed program.
     const std::string hack = prefix + "/libexec/xscreensaver/vivix";
