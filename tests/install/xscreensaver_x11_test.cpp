@@ -1,5 +1,6 @@
 // XScreenSaver plays the installed hack: with "vivix -root" selected in a fresh settings file it
-// starts the installed program inside its own window, and the screen shows its drawing.
+// starts the installed program inside its own window, and the screen shows its drawing. The
+// daemon runs on an X server of its own: what it leaves behind must not reach other tests.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,39 @@
 namespace vivix::test {
 namespace {
 
+// An Xvfb of the test's own, ended with it.
+struct PrivateXvfb {
+    std::string name;
+    int pid = -1;
+    bool start() {
+        for (int n = 150 + getpid() % 50; n < 260; ++n) {
+            const std::string candidate = ":" + std::to_string(n);
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            const CommandResult started =
+                runCommand("Xvfb " + candidate +
+                           " -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & echo $!");
+            pid = std::atoi(started.output.c_str());
+            for (int i = 0; i < 50 && pid > 0; ++i) {
+                if (runCommand("xdpyinfo -display " + candidate + " >/dev/null").status == 0) {
+                    name = candidate;
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            stop();
+        }
+        return false;
+    }
+    void stop() {
+        if (pid > 0)
+            runCommand("kill " + std::to_string(pid));
+        pid = -1;
+    }
+    ~PrivateXvfb() { stop(); }
+};
+
 // The number of distinct colours of the root window, -1 when it cannot be read.
 int rootColours(const std::string& env, const std::string& png) {
     const CommandResult shot = runCommand(env + " import -window root " + shellQuote(png) +
@@ -19,12 +53,13 @@ int rootColours(const std::string& env, const std::string& png) {
 }
 
 TEST(XScreenSaverX11, PlaysTheInstalledHack) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr)
-        GTEST_SKIP() << "needs an X display ($DISPLAY is unset)";
-    for (const char* tool : {"xscreensaver", "xscreensaver-command", "import", "setpriv"})
+    for (const char* tool :
+         {"Xvfb", "xdpyinfo", "xscreensaver", "xscreensaver-command", "import", "setpriv"})
         if (!haveCommand(tool))
             GTEST_SKIP() << "needs " << tool;
+    PrivateXvfb server;
+    ASSERT_TRUE(server.start()) << "no X server of our own";
+    const char* display = server.name.c_str();
     TempFolder temp;
     std::filesystem::permissions(
         temp.path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
@@ -62,7 +97,7 @@ TEST(XScreenSaverX11, PlaysTheInstalledHack) {
     int colours = -1;
     for (int i = 0; i < 40 && colours <= 16; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        colours = rootColours("", temp.path + "/screen.png");
+        colours = rootColours("DISPLAY=" + server.name, temp.path + "/screen.png");
     }
     const CommandResult running = runCommand("pgrep -f " + shellQuote(prefix + "/bin/vivix -root"));
     runCommand(env + "xscreensaver-command -exit");
