@@ -14,7 +14,7 @@
 #include "config/page_controls.h"
 #include "config/sheet_page.h"
 #include "platform/window/display_modes.h"
-#include "runtime/video_mode.h"
+#include "store/video_modes.h"
 
 namespace vivix {
 

@@ -1,8 +1,5 @@
 #include "runtime/video_mode.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/window/display_modes.h"
 #include "platform/window/saver_window.h"
 #include "runtime/saver_runtime.h"
@@ -10,16 +7,6 @@
 namespace vivix {
 
 namespace {
-
-// The SDL display a device name stands for: "\\.\DisplayN" is display N - 1, a nameless device
-// the first.
-int displayIndex(const std::string& device) {
-    const std::string prefix = "\\\\.\\Display";
-    if (device.size() <= prefix.size() || device.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const int n = std::atoi(device.c_str() + prefix.size());
-    return n >= 1 ? n - 1 : 0;
-}
 
 VideoSwitcher withPlatformDefaults(SaverRuntime& rt) {
     VideoSwitcher v = rt.video;
@@ -43,38 +30,6 @@ VideoSwitcher withPlatformDefaults(SaverRuntime& rt) {
 
 }  // namespace
 
-VideoModeSource platformVideoModeSource() {
-    VideoModeSource s;
-    s.devices = [] {
-        std::vector<VideoDevice> out;
-        const int n = displayCount();
-        if (n < 2) {
-            out.push_back({"", kDefaultDeviceDescription});
-            return out;
-        }
-        for (int i = 0; i < n; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "\\\\.\\Display%d", i + 1);
-            out.push_back({name, displayName(i)});
-        }
-        return out;
-    };
-    s.modes = [](const std::string& device) {
-        std::vector<VideoMode> out;
-        for (const DisplayMode& m : displayModes(displayIndex(device)))
-            out.push_back({8, uint32_t(m.width), uint32_t(m.height), uint32_t(m.refreshHz)});
-        return out;
-    };
-    s.current = [](const std::string& device, VideoMode& out) {
-        DisplayMode m;
-        if (!desktopDisplayMode(displayIndex(device), m))
-            return false;
-        out = {8, uint32_t(m.width), uint32_t(m.height), uint32_t(m.refreshHz)};
-        return true;
-    };
-    return s;
-}
-
 VideoSwitcher platformVideoSwitcher(SaverFrame& frame) {
     VideoSwitcher v;
     v.source = platformVideoModeSource();
@@ -89,7 +44,7 @@ VideoSwitcher platformVideoSwitcher(SaverFrame& frame) {
     };
     v.switchTo = [f](const std::string& device, const VideoMode& mode) {
         return switchFrameDisplayMode(
-            *f, displayIndex(device),
+            *f, displayIndexOf(device),
             DisplayMode{int32_t(mode.width), int32_t(mode.height), int32_t(mode.refreshHz)});
     };
     v.restore = [f] { restoreFrameDisplayMode(*f); };

@@ -23,11 +23,7 @@ struct VideoSwitcher {
     std::function<void()> restore;
 };
 
-// The displays of the saver window's SDL video system: one nameless "Default Display" with
-// fewer than two displays, else "\\.\Display1" .. "\\.\DisplayN" with the X server's names. Every
-// mode is listed at 8 bits, the depth of the program's surface. Needs SDL's video system.
-VideoModeSource platformVideoModeSource();
-// That source with the switch of `frame`'s window.
+// platformVideoModeSource with the switch of `frame`'s window.
 VideoSwitcher platformVideoSwitcher(SaverFrame& frame);
 
 // Before the drawing thread starts: switches a full-screen saver (never a preview, nor a window

@@ -1,7 +1,5 @@
 #include "setup/setup_install.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QtGlobal>
 
@@ -11,6 +9,7 @@
 #include <filesystem>
 
 #include "config/help.h"
+#include "config/settings_library.h"
 #include "framework/module_lists.h"
 #include "framework/program_version.h"
 #include "framework/sound_sync.h"
@@ -20,7 +19,6 @@
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/xscreensaver_config.h"
-#include "runtime/settings_library.h"
 #include "sequencing/sequencing_kinds.h"
 #include "store/file_association.h"
 #include "store/legacy_display.h"
@@ -72,16 +70,24 @@ bool copyReplacing(const std::string& from, const std::string& to) {
 bool copyProgram(const std::string& from, const std::string& to) {
     if (!copyReplacing(from, to))
         return false;
-    chmod(to.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::permissions(to,
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ignored);
     return true;
 }
 
 // The settings library the program opens for its configuration and for this wizard, beside
 // the running executable (a build or an unpacked release) or where an installed one keeps it.
 std::string settingsLibraryOf(const std::string& programPath) {
-    for (const std::string& path : settingsLibraryCandidates(programPath))
-        if (fileExists(path))
-            return path;
+    // Where the program looks for it: beside itself, then in ../lib/vivix from it.
+    const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
+    for (const std::filesystem::path& path :
+         {folder / VIVIX_SETTINGS_LIBRARY, folder / "../lib/vivix" / VIVIX_SETTINGS_LIBRARY})
+        if (fileExists(path.string()))
+            return path.string();
     return "";
 }
 
@@ -267,7 +273,8 @@ bool initSetupEnv(SetupEnv& env, const std::string& registryPath) {
     if (!registryPath.empty())
         makeFolders(std::filesystem::path(registryPath).parent_path().string());
     env.haveRegistry = (registryPath.empty() ? openDefaultRegistry(env.registry)
-                                             : openRegistry(env.registry, registryPath)) == kRegOk;
+                                             : openRegistry(env.registry, registryPath))
+                           .ok();
     if (!env.haveRegistry)
         return false;
     initRealClock(env.clock);

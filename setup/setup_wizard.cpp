@@ -29,7 +29,7 @@
 #include "platform/process.h"
 #include "platform/processor_speed.h"
 #include "platform/window/display_modes.h"
-#include "runtime/video_mode.h"
+#include "store/video_modes.h"
 
 namespace vivix {
 

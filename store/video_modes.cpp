@@ -1,8 +1,10 @@
 #include "store/video_modes.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/little_endian.h"
+#include "platform/window/display_modes.h"
 #include "store/settings_key.h"
 
 namespace vivix {
@@ -157,6 +159,46 @@ bool chooseSwitchMode(const VideoMode& stored, const std::vector<VideoMode>& mod
         found = true;
     }
     return found;
+}
+
+int displayIndexOf(const std::string& device) {
+    const std::string prefix = "\\\\.\\Display";
+    if (device.size() <= prefix.size() || device.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    const int n = std::atoi(device.c_str() + prefix.size());
+    return n >= 1 ? n - 1 : 0;
+}
+
+VideoModeSource platformVideoModeSource() {
+    VideoModeSource s;
+    s.devices = [] {
+        std::vector<VideoDevice> out;
+        const int n = displayCount();
+        if (n < 2) {
+            out.push_back({"", kDefaultDeviceDescription});
+            return out;
+        }
+        for (int i = 0; i < n; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "\\\\.\\Display%d", i + 1);
+            out.push_back({name, displayName(i)});
+        }
+        return out;
+    };
+    s.modes = [](const std::string& device) {
+        std::vector<VideoMode> out;
+        for (const DisplayMode& m : displayModes(displayIndexOf(device)))
+            out.push_back({8, uint32_t(m.width), uint32_t(m.height), uint32_t(m.refreshHz)});
+        return out;
+    };
+    s.current = [](const std::string& device, VideoMode& out) {
+        DisplayMode m;
+        if (!desktopDisplayMode(displayIndexOf(device), m))
+            return false;
+        out = {8, uint32_t(m.width), uint32_t(m.height), uint32_t(m.refreshHz)};
+        return true;
+    };
+    return s;
 }
 
 }  // namespace vivix

@@ -74,6 +74,14 @@ bool moveLegacyStoredMode(Store& store);
 // refresh. Returns how many devices got a mode.
 int storeDefaultModes(Store& store, const VideoModeSource& source, uint32_t bits);
 
+// The displays of SDL's video system (a saver window's, or one held with holdDisplayModes): one
+// nameless "Default Display" with fewer than two displays, else "\\.\Display1" ..
+// "\\.\DisplayN" with the X server's names. Every mode is listed at 8 bits, the depth of the
+// program's surface. The thread that holds SDL's video system.
+VideoModeSource platformVideoModeSource();
+// The SDL display a device name stands for: "\\.\DisplayN" is display N - 1, any other the first.
+int displayIndexOf(const std::string& device);
+
 // The mode of `modes` a stored mode switches to: same size, then the stored refresh (any when it
 // is the default), the highest refresh among equals. False when the list has no mode of that size.
 bool chooseSwitchMode(const VideoMode& stored, const std::vector<VideoMode>& modes, VideoMode& out);

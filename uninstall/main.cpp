@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     Registry reg;
-    if (openDefaultRegistry(reg) != kRegOk) {
-        std::fprintf(stderr, "vivix-uninstall: the registry cannot be opened\n");
+    if (const Result opened = openDefaultRegistry(reg); !opened) {
+        std::fprintf(stderr, "vivix-uninstall: the registry cannot be opened: %s\n",
+                     opened.reason.c_str());
         return 1;
     }
     UninstallHooks hooks;

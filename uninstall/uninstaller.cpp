@@ -1,7 +1,5 @@
 #include "uninstall/uninstaller.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -84,7 +82,12 @@ bool copySelf(const std::string& from, const std::string& to) {
         if (!copyFile(from, to, false))
             return false;
     }
-    chmod(to.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::permissions(to,
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ignored);
     return true;
 }
 
