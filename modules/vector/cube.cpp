@@ -108,11 +108,9 @@ void initialise(ModuleInstance& m, CubeState& s) {
     s.penWidth = v[kSlotWidth];
     // Kept to its range: the history is indexed by it (docs/DEVIATIONS.md, "Counts of the
     // three-dimensional kinds").
-    s.trailLength = std::clamp(v[kSlotTrailLength], 1, kKeepsTrail);
-    s.framesDrawn = 0;
+    restartTrail(s.trail, std::clamp(v[kSlotTrailLength], 1, kKeepsTrail));
     s.camera.eyeZ = kEyeZ;
     s.camera.focal = kFocal;
-    s.writeIndex = s.readIndex = s.trailLength < kKeepsTrail ? s.trailLength : 0;
     s.colourIndex = 0;
     s.colourStep = 1;
 }
@@ -193,18 +191,10 @@ void strokeBlock(ModuleInstance& m, const CubeState& s, const CubeFrame& f, Colo
     deleteObject(dc, pen);
 }
 
-void eraseOneFrame(ModuleInstance& m, CubeState& s) {
-    strokeBlock(m, s, s.history[s.readIndex], rgb(0, 0, 0));
-    s.readIndex = (s.readIndex + 1) % kCubeHistorySize;
-}
-
-// Erases what is left of the trail (at a restart and at close); while the saver is shutting
-// down the trail stays on screen.
+// Erases what is left of the trail (at a restart and at close).
 void eraseTrail(ModuleInstance& m, CubeState& s) {
-    if (s.trailLength >= kKeepsTrail)
-        return;
-    while (s.readIndex != s.writeIndex && m.framework->running.load())
-        eraseOneFrame(m, s);
+    while (const CubeFrame* f = nextLeftOverFrame(m, s.trail))
+        strokeBlock(m, s, *f, rgb(0, 0, 0));
 }
 
 int32_t DoPreInitializeControls(ModuleInstance* m) {
@@ -213,14 +203,9 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 }
 
 int32_t DoPreInitialize(ModuleInstance* m) {
-    CubeState* s = makeState<CubeState>(*m);
-    if (s)
-        s->history = makeArray<CubeFrame>(kCubeHistorySize);
-    if (!s || !s->history) {
-        reportProblem(*m, kNoBuffersText);
-        releaseState<CubeState>(*m);
+    CubeState* s = makeTrailState<CubeState>(*m);
+    if (!s)
         return 0;
-    }
     s->camera = CameraCreate();
     CameraSetView(s->camera, Rect{0, 0, m->width, m->height});
     return 0;
@@ -250,14 +235,11 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     f.blockAngleY += s->blockTurnRateY;
     f.blockAngleZ += s->blockTurnRateZ;
 
-    s->history[s->writeIndex] = f;
+    storeFrame(s->trail, f);
     strokeBlock(*m, *s, f, paletteIndex(uint32_t(s->colourIndex)));
     // The black replay comes after the new frame: where old and new edges cross, the black wins.
-    if (s->trailLength < kKeepsTrail && s->trailLength <= s->framesDrawn)
-        eraseOneFrame(*m, *s);
-    else if (s->framesDrawn < kCubeHistorySize)
-        ++s->framesDrawn;  // never read past the trail's length, so it stops there
-    s->writeIndex = (s->writeIndex + 1) % kCubeHistorySize;
+    if (const CubeFrame* old = advanceTrail(s->trail))
+        strokeBlock(*m, *s, *old, rgb(0, 0, 0));
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").
     if (tickAfter(now(*m), s->restartTick)) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/module_instance.h"
 #include "modules/vector/camera.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -57,15 +57,11 @@ struct CubeFrame {
 };
 
 struct CubeState {
-    int32_t trailLength;  // frames a block stays; 300: for good
     int32_t penWidth;     // "Width", pixels
-    int32_t framesDrawn;  // since initialisation, counted until the trail starts being erased
     int32_t colourIndex;  // palette index 0..235 of the current frame
     int32_t colourStep;   // +1 or -1
-    int32_t writeIndex;   // history slot of the next frame stored
-    int32_t readIndex;    // history slot of the next frame erased
     uint32_t restartTick;
-    std::unique_ptr<CubeFrame[]> history;  // ring of the last 300 frames
+    TrailHistory<CubeFrame, kCubeHistorySize> trail;  // the last 300 frames; 300: for good
     CubeFrame currentFrame;
     Camera camera;
     float cubeTurnRateX;  // Cube X, Y, Z Rotate x 0.00033333333: radians per frame

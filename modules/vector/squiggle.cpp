@@ -111,8 +111,7 @@ void initialise(ModuleInstance& m, SquiggleState& s) {
     f.symmetry = v[kSymmetrySlot];
     f.sweep = v[kSweepSlot];
     s.penWidth = v[kSlotWidth];
-    s.framesDrawn = 0;
-    s.trailLength = std::clamp(v[kSlotTrailLength], 1, 100) * 3;
+    restartTrail(s.trail, std::clamp(v[kSlotTrailLength], 1, 100) * 3);
     s.centerX = m.width >> 1;
     s.centerY = m.height >> 1;
     const int32_t lathe[3] = {v[kSlotLatheX], v[kSlotLatheY], v[kSlotLatheZ]};
@@ -121,7 +120,6 @@ void initialise(ModuleInstance& m, SquiggleState& s) {
     s.camera.eyeZ = kEyeZ;
     s.camera.focal = kFocal;
     f.angleX = f.angleY = f.angleZ = 0.0f;
-    s.writeIndex = s.readIndex = s.trailLength < kSquiggleHistorySize ? s.trailLength : 0;
     s.colourIndex = 0;
     s.colourStep = 1;
 }
@@ -161,18 +159,11 @@ void strokeCurve(ModuleInstance& m, SquiggleState& s, const SquiggleFrame& f, Co
     deleteObject(dc, pen);
 }
 
-void eraseOneFrame(ModuleInstance& m, SquiggleState& s) {
-    strokeCurve(m, s, s.history[s.readIndex], rgb(0, 0, 0));
-    s.readIndex = (s.readIndex + 1) % kSquiggleHistorySize;
-}
-
 // Erases what is left of the trail with the curve held now, so before a new one is built (at a
-// restart and at close); while the saver is shutting down the trail stays on screen.
+// restart and at close).
 void eraseTrail(ModuleInstance& m, SquiggleState& s) {
-    if (s.trailLength >= kSquiggleHistorySize)
-        return;
-    while (s.readIndex != s.writeIndex && m.framework->running.load())
-        eraseOneFrame(m, s);
+    while (const SquiggleFrame* f = nextLeftOverFrame(m, s.trail))
+        strokeCurve(m, s, *f, rgb(0, 0, 0));
 }
 
 int32_t DoPreInitializeControls(ModuleInstance* m) {
@@ -181,14 +172,9 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 }
 
 int32_t DoPreInitialize(ModuleInstance* m) {
-    SquiggleState* s = makeState<SquiggleState>(*m);
-    if (s)
-        s->history = makeArray<SquiggleFrame>(kSquiggleHistorySize);
-    if (!s || !s->history) {
-        reportProblem(*m, kNoBuffersText);
-        releaseState<SquiggleState>(*m);
+    SquiggleState* s = makeTrailState<SquiggleState>(*m);
+    if (!s)
         return 0;
-    }
     s->camera = CameraCreate();
     CameraSetView(s->camera, Rect{0, 0, m->width, m->height});
     return 0;
@@ -215,15 +201,12 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     f.angleY += s->turnRateY;
     f.angleZ += s->turnRateZ;
 
-    s->history[s->writeIndex] = f;
+    storeFrame(s->trail, f);
     strokeCurve(*m, *s, f, paletteIndex(uint32_t(s->colourIndex)));
     // The black replay comes after the new frame: where an old curve crosses the new one, the
     // black wins.
-    if (s->trailLength < kSquiggleHistorySize && s->trailLength <= s->framesDrawn)
-        eraseOneFrame(*m, *s);
-    else if (s->framesDrawn < kSquiggleHistorySize)
-        ++s->framesDrawn;  // never read past the trail's length, so it stops there
-    s->writeIndex = (s->writeIndex + 1) % kSquiggleHistorySize;
+    if (const SquiggleFrame* old = advanceTrail(s->trail))
+        strokeCurve(*m, *s, *old, rgb(0, 0, 0));
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").
     if (tickAfter(now(*m), s->restartTick)) {

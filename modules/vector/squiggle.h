@@ -10,6 +10,7 @@
 #include "framework/module_instance.h"
 #include "framework/render_target.h"
 #include "modules/vector/camera.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -47,19 +48,16 @@ struct SquiggleFrame {
 };
 
 struct SquiggleState {
-    int32_t trailLength;  // frames a curve stays: Trail Length x 3; 300: for good
-    int32_t pointCount;   // "Points"
-    int32_t penWidth;     // "Width", pixels
-    int32_t framesDrawn;  // since initialisation, counted until the trail starts being erased
-    int32_t centerX;      // the screen's centre, which the symmetric copies turn about
+    int32_t pointCount;  // "Points"
+    int32_t penWidth;    // "Width", pixels
+    int32_t centerX;     // the screen's centre, which the symmetric copies turn about
     int32_t centerY;
     int32_t colourIndex;                  // palette index 0..235 of the current frame
     int32_t colourStep;                   // +1 or -1
-    int32_t writeIndex;                   // history slot of the next frame stored
-    int32_t readIndex;                    // history slot of the next frame erased
     std::unique_ptr<WorldPoint[]> curve;  // pointCount points; null when it could not be had
     uint32_t restartTick;
-    std::unique_ptr<SquiggleFrame[]> history;  // ring of the last 300 frames
+    // The last 300 frames; a curve stays Trail Length x 3 frames, 300: for good.
+    TrailHistory<SquiggleFrame, kSquiggleHistorySize> trail;
     SquiggleFrame currentFrame;
     Camera camera;
     float turnRateX;  // Rotate X, Y, Z x 0.00033333333: radians added to the angles per frame

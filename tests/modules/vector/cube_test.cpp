@@ -247,7 +247,7 @@ TEST(Cube, TheTrailIsWipedAtRestartAndTheBlockKeepsItsTurn) {
     advanceClock(run.clock, 1000);
     run.frames(1);  // drawn, then everything stored erased, then a new start
     EXPECT_EQ(run.litPixels(), 0u);
-    EXPECT_EQ(run.state().framesDrawn, 0);
+    EXPECT_EQ(run.state().trail.framesDrawn, 0);
     EXPECT_EQ(run.state().currentFrame.cubeAngleX, 0.0f);
     EXPECT_GT(run.state().currentFrame.blockAngleY, blockAngle);
     run.frames(3);

@@ -172,7 +172,7 @@ TEST(Squiggle, TrailLength100NeverErases) {
         run.m->value[kDurationSlot] = 100;
         run.start();
         run.frames(c.frames);
-        EXPECT_EQ(run.state().readIndex, c.readIndex);
+        EXPECT_EQ(run.state().trail.readIndex, c.readIndex);
     }
 }
 
@@ -189,7 +189,7 @@ TEST(Squiggle, TheTrailIsWipedAtRestartAndAtClose) {
     advanceClock(run.clock, 1000);
     run.frames(1);  // drawn, then everything stored erased, then a new start
     EXPECT_EQ(run.litPixels(), 0u);
-    EXPECT_EQ(run.state().framesDrawn, 0);
+    EXPECT_EQ(run.state().trail.framesDrawn, 0);
     EXPECT_EQ(run.state().currentFrame.angleX, 0.0f);
     EXPECT_NE(run.state().curve[0].x, firstPoint.x);
     run.frames(3);
