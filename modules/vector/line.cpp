@@ -85,13 +85,12 @@ void initialise(ModuleInstance& m, LineState& s) {
     s.restartTick = now(m) + uint32_t(v[kDurationSlot]) * 1000u;
     s.currentFrame = {v[kSymmetrySlot], v[kSweepSlot],    v[kXTilingSlot],
                       v[kYTilingSlot],  v[kTileTypeSlot], 0};
-    s.trailLength = saturateToInt32(int64_t(v[kSlotTrailLength]) * 3);
+    restartTrail(s.trail, saturateToInt32(int64_t(v[kSlotTrailLength]) * 3));
     s.stripColours = v[kSlotColors];
     s.stripType = v[kSlotType];
     s.stripOffset = v[kSlotOffset];
     s.stripShift = 0;
     s.stripFlip = 0;
-    s.framesDrawn = 0;
     s.centerX = m.width >> 1;
     s.centerY = m.height >> 1;
     s.maxX = m.width + kMargin;
@@ -107,10 +106,6 @@ void initialise(ModuleInstance& m, LineState& s) {
         s.eraserCorners[i] = s.corners[i];
         s.eraserVelocities[i] = s.velocities[i];
     }
-    // A Trail Length driven below 1 starts the history at its first slot (docs/DEVIATIONS.md,
-    // "Counts of the filled kinds").
-    s.writeIndex = s.readIndex =
-        s.trailLength >= 0 && s.trailLength < kLineHistorySize ? s.trailLength : 0;
     s.colourIndex = 0;
     s.colourStep = 1;
 }
@@ -192,19 +187,15 @@ void drawQuadrilateral(ModuleInstance& m, LineState& s, const IntPoint* corners,
 
 // The eraser replays the corners and the frame of `trailLength` frames ago in black (strips keep
 // their own colours, so a cut band leaves its trail).
-void eraserStep(ModuleInstance& m, LineState& s) {
+void eraserStep(ModuleInstance& m, LineState& s, const LineFrame& f) {
     moveCorners(s, s.eraserCorners, s.eraserVelocities);
     selectObject(*m.dc, stockObject(StockObject::BlackBrush));
-    drawQuadrilateral(m, s, s.eraserCorners, s.history[s.readIndex]);
-    s.readIndex = (s.readIndex + 1) % kLineHistorySize;
+    drawQuadrilateral(m, s, s.eraserCorners, f);
 }
 
 void eraseTrail(ModuleInstance& m, LineState& s) {
-    if (s.trailLength >= kLineHistorySize)
-        return;
-    // When the saver is shutting down the trail stays on screen.
-    while (s.readIndex != s.writeIndex && m.framework->running.load())
-        eraserStep(m, s);
+    while (const LineFrame* f = nextLeftOverFrame(m, s.trail))
+        eraserStep(m, s, *f);
 }
 
 int32_t DoPreInitializeControls(ModuleInstance* m) {
@@ -213,13 +204,7 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 }
 
 int32_t DoPreInitialize(ModuleInstance* m) {
-    if (LineState* s = makeState<LineState>(*m)) {
-        s->history = makeArray<LineFrame>(kLineHistorySize);
-        if (!s->history) {
-            reportProblem(*m, kNoBuffersText);
-            releaseState<LineState>(*m);
-        }
-    }
+    makeTrailState<LineState>(*m);
     return 0;
 }
 
@@ -241,7 +226,7 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     followDeltas(*m, *s);
     followLiveControls(*m, s->currentFrame, kLive);
 
-    s->history[s->writeIndex] = s->currentFrame;
+    storeFrame(s->trail, s->currentFrame);
     moveCorners(*s, s->corners, s->velocities);
     selectObject(dc, stockObject(StockObject::NullPen));
     const DrawObject brush = createSolidBrush(dc, paletteIndex(uint32_t(s->colourIndex)));
@@ -250,14 +235,11 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     selectObject(dc, stockObject(StockObject::BlackBrush));
     deleteObject(dc, brush);
 
-    s->stripFlip = s->framesDrawn % 2;
+    s->stripFlip = s->trail.framesDrawn % 2;
     s->stripShift = int32_t(uint32_t(s->stripShift) + uint32_t(s->stripOffset));
 
-    if (s->trailLength < kLineHistorySize && s->trailLength <= s->framesDrawn)
-        eraserStep(*m, *s);
-    else
-        ++s->framesDrawn;
-    s->writeIndex = (s->writeIndex + 1) % kLineHistorySize;
+    if (const LineFrame* old = advanceTrail(s->trail))
+        eraserStep(*m, *s, *old);
 
     // Across the tick count's wrap (docs/DEVIATIONS.md, "Line, Polygon and Wipe timing").
     if (tickAfter(now(*m), s->restartTick)) {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/module_instance.h"
 #include "framework/render_target.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -46,19 +46,16 @@ struct LineFrame {
 
 struct LineState {
     int32_t maxX, minX, maxY, minY;        // bounce limits: 40 pixels beyond every edge
-    int32_t trailLength;                   // Trail Length x 3 frames; 300 or more: never erased
-    int32_t framesDrawn;                   // counted until erasing starts
     int32_t centerX, centerY;              // the symmetry centre: the middle of the surface
     int32_t colourIndex;                   // palette index of the current frame, 0..235
     int32_t colourStep;                    // +1 or -1
-    int32_t writeIndex;                    // history slot of the next frame to store
-    int32_t readIndex;                     // history slot of the next frame to erase
     IntPoint corners[kLineCorners];        // the quadrilateral being drawn
-    IntPoint eraserCorners[kLineCorners];  // the same trailLength frames behind
+    IntPoint eraserCorners[kLineCorners];  // the same, a trail's length behind
     IntPoint velocities[kLineCorners];     // per-corner step
     IntPoint eraserVelocities[kLineCorners];
-    uint32_t restartTick;                  // tick after which the module starts again
-    std::unique_ptr<LineFrame[]> history;  // ring of the last 300 frames
+    uint32_t restartTick;  // tick after which the module starts again
+    // The last 300 frames; a figure stays Trail Length x 3 frames, 300 or more: never erased.
+    TrailHistory<LineFrame, kLineHistorySize> trail;
     LineFrame currentFrame;
     int32_t stripColours;  // "Colors": 1 fills the figure whole, n > 1 cuts n - 1 strips
     int32_t stripType;     // "Type": 0 strips 0, 1, 2 ...; 1 alternates two colour runs

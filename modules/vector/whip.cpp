@@ -83,7 +83,7 @@ void initialise(ModuleInstance& m, WhipState& s) {
     // Kept to their ranges: the point arrays and the history are sized by them
     // (docs/DEVIATIONS.md, "Counts of the pen kinds").
     s.whips = std::clamp(v[kSlotWhips], 1, 20);
-    s.trailLength = std::clamp(v[kSlotTrailLength], 1, kWhipKeepsTrail);
+    restartTrail(s.trail, std::clamp(v[kSlotTrailLength], 1, kWhipKeepsTrail));
     f.speed = v[kSlotSpeed];
     s.restartTick = now(m) + uint32_t(v[kDurationSlot]) * 1000u;
     f.xTiles = v[kXTilingSlot];
@@ -97,7 +97,6 @@ void initialise(ModuleInstance& m, WhipState& s) {
     f.levelPhaseStep = float(v[kSlotFrequency]) * kLevelPhaseScale;
     f.phaseStep = float(v[kSlotOffset]) * kPhaseScale;
     ShapePenInit(*m.framework, *m.dc, readPenSettings(m), s.density, f.pen);
-    s.framesDrawn = 0;
     f.phase = kStartPhase;
     s.pointCount = s.whips * 2 + 4;
     s.centerX = m.width >> 1;
@@ -109,7 +108,6 @@ void initialise(ModuleInstance& m, WhipState& s) {
     scatterPoints(*m.framework, m.width, m.height, s.points, s.velocities, s.pointCount);
     std::copy(s.points, s.points + s.pointCount, s.eraserPoints);
     std::copy(s.velocities, s.velocities + s.pointCount, s.eraserVelocities);
-    s.writeIndex = s.readIndex = s.trailLength < kWhipKeepsTrail ? s.trailLength : 0;
     s.colourIndex = 0;
     s.colourStep = 1;
 }
@@ -188,23 +186,18 @@ void drawWhips(ModuleInstance& m, WhipState& s, const IntPoint* points, int32_t 
         });
 }
 
-// Replays the oldest stored frame in black with the eraser points; currentFrame is left holding
-// that frame's record.
-void eraseOneFrame(ModuleInstance& m, WhipState& s) {
-    s.currentFrame = s.history[s.readIndex];
+// Replays the stored frame f in black with the eraser points; currentFrame is left holding f.
+void eraseFrame(ModuleInstance& m, WhipState& s, const WhipFrame& f) {
+    s.currentFrame = f;
     bouncePoints(s.eraserPoints, s.eraserVelocities, s.pointCount, s.currentFrame.speed,
                  bounceBox(s));
     drawWhips(m, s, s.eraserPoints, 0, 0, true);
-    s.readIndex = (s.readIndex + 1) % kWhipHistorySize;
 }
 
-// Erases what is left of the trail (before a restart and at close); while the saver is shutting
-// down the trail stays on screen.
+// Erases what is left of the trail (before a restart and at close).
 void eraseTrail(ModuleInstance& m, WhipState& s) {
-    if (s.trailLength >= kWhipKeepsTrail)
-        return;
-    while (s.readIndex != s.writeIndex && m.framework->running.load())
-        eraseOneFrame(m, s);
+    while (const WhipFrame* f = nextLeftOverFrame(m, s.trail))
+        eraseFrame(m, s, *f);
 }
 
 int32_t DoPreInitializeControls(ModuleInstance* m) {
@@ -213,15 +206,7 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 }
 
 int32_t DoPreInitialize(ModuleInstance* m) {
-    if (WhipState* s = makeState<WhipState>(*m)) {
-        s->history = makeArray<WhipFrame>(kWhipHistorySize);
-        if (!s->history) {
-            reportProblem(*m, kNoBuffersText);
-            releaseState<WhipState>(*m);
-        }
-    } else {
-        reportProblem(*m, kNoBuffersText);
-    }
+    makeTrailState<WhipState>(*m);
     return 0;
 }
 
@@ -253,19 +238,16 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         f.pen.angle[i] = s->angleSum[i];
     }
 
-    s->history[s->writeIndex] = f;
+    storeFrame(s->trail, f);
     bouncePoints(s->points, s->velocities, s->pointCount, f.speed, bounceBox(*s));
     drawWhips(*m, *s, s->points, s->colourIndex, s->colourStep, false);
-    s->writeIndex = (s->writeIndex + 1) % kWhipHistorySize;
 
     // The black replay comes after the new frame: where an old stroke crosses a new one, the
-    // black covers the new one.
-    if (s->trailLength < kWhipKeepsTrail && s->trailLength <= s->framesDrawn) {
+    // black covers the new one. The frame drawn stays the current one.
+    if (const WhipFrame* old = advanceTrail(s->trail)) {
         const WhipFrame kept = f;
-        eraseOneFrame(*m, *s);
+        eraseFrame(*m, *s, *old);
         s->currentFrame = kept;
-    } else if (s->framesDrawn < kWhipHistorySize) {
-        ++s->framesDrawn;  // never read past the trail's length, so it stops there
     }
 
     // Compared across the tick count's wrap (docs/DEVIATIONS.md, "Whip restart").

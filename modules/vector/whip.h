@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/module_instance.h"
 #include "framework/render_target.h"
 #include "modules/vector/shape_pen.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -48,27 +48,23 @@ struct WhipFrame {
 
 struct WhipState {
     int32_t whips;
-    int32_t trailLength;  // frames a whip stays; 100: for good
-    int32_t maxX;         // the bounce box: 70 pixels past every edge
+    int32_t maxX;  // the bounce box: 70 pixels past every edge
     int32_t minX;
     int32_t maxY;
     int32_t minY;
-    int32_t angularity;   // a whip is drawn as angularity + 1 points
-    int32_t density;      // the pen's stamp spacing
-    int32_t framesDrawn;  // since initialisation, counted until the trail starts being erased
-    int32_t centerX;      // the screen's centre, which the symmetric copies turn about
+    int32_t angularity;  // a whip is drawn as angularity + 1 points
+    int32_t density;     // the pen's stamp spacing
+    int32_t centerX;     // the screen's centre, which the symmetric copies turn about
     int32_t centerY;
     int32_t pointCount;   // whips x 2 + 4
     int32_t colourIndex;  // palette index 0..235 this frame's whips start at
     int32_t colourStep;   // +1 or -1
-    int32_t writeIndex;   // history slot of the next frame stored
-    int32_t readIndex;    // history slot of the next frame erased
     IntPoint points[kWhipMaxPoints];
     IntPoint eraserPoints[kWhipMaxPoints];  // follow `points` trailLength frames behind
     IntPoint velocities[kWhipMaxPoints];    // each component -1 or +1
     IntPoint eraserVelocities[kWhipMaxPoints];
     uint32_t restartTick;
-    std::unique_ptr<WhipFrame[]> history;  // ring of the last 100 frames
+    TrailHistory<WhipFrame, kWhipHistorySize> trail;  // the last 100 frames; 100: for good
     WhipFrame currentFrame;
     float angleSum[kPenLevels];  // running sums of the pen's spin: its angles each frame
 };

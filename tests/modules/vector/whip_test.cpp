@@ -151,11 +151,11 @@ TEST(Whip, TheTrailIsWipedAtRestartAndAtClose) {
     run.start();
     run.frames(8);
     EXPECT_GT(run.litPixels(), 0u);
-    EXPECT_EQ(run.state().readIndex, 8);
+    EXPECT_EQ(run.state().trail.readIndex, 8);
     advanceClock(run.clock, 1000);
     run.frames(1);  // drawn, then everything stored erased, then a new start
     EXPECT_EQ(run.litPixels(), 0u);
-    EXPECT_EQ(run.state().framesDrawn, 0);
+    EXPECT_EQ(run.state().trail.framesDrawn, 0);
     EXPECT_EQ(run.state().colourIndex, 0);
     EXPECT_EQ(run.state().currentFrame.phase, -10000.0f);
     run.frames(3);
