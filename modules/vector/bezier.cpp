@@ -47,7 +47,6 @@ void initialise(ModuleInstance& m, BezierState& s) {
     startControlValues(m);
     const int32_t* v = m.value;
     s.curveCount = std::clamp(v[kSlotBeziers], 1, 20);
-    s.trailFrames = 3 * v[kSlotTrailLength];
     s.current.penWidth = v[kSlotWidth];
     s.current.speed = v[kSlotSpeed];
     s.current.xCenter = v[kSlotXCenter];
@@ -59,7 +58,6 @@ void initialise(ModuleInstance& m, BezierState& s) {
     s.current.symmetry = v[kSymmetrySlot];
     s.current.sweep = v[kSweepSlot];
     s.clipTiles = v[kClipTilesSlot];
-    s.filledFrames = 0;
     s.pointCount = 2 * s.curveCount + 4;
     s.xMax = m.width + s.current.penWidth + 40;
     s.xMin = -40 - s.current.penWidth;
@@ -70,7 +68,7 @@ void initialise(ModuleInstance& m, BezierState& s) {
     std::copy(s.points, s.points + s.pointCount, s.eraserPoints);
     std::copy(s.velocities, s.velocities + s.pointCount, s.eraserVelocities);
 
-    s.writeIndex = s.eraseIndex = s.trailFrames < kBezierHistorySize ? s.trailFrames : 0;
+    restartTrail(s.trail, saturateToInt32(int64_t(v[kSlotTrailLength]) * 3));
     s.colour = 0;
     s.colourStep = 1;
 }
@@ -110,21 +108,15 @@ void strokePointSet(ModuleInstance& m, const BezierState& s, const BezierParams&
     deleteObject(dc, pen);
 }
 
-// The eraser replays the parameters of `trailFrames` frames ago in black.
-void eraserStep(ModuleInstance& m, BezierState& s) {
-    const BezierParams& p = s.history[s.eraseIndex];
+// The eraser replays the parameters p of a trail's length ago in black.
+void eraserStep(ModuleInstance& m, BezierState& s, const BezierParams& p) {
     movePoints(s, s.eraserPoints, s.eraserVelocities, p);
     strokePointSet(m, s, p, s.eraserPoints, rgb(0, 0, 0));
 }
 
 void flushTrail(ModuleInstance& m, BezierState& s) {
-    if (s.trailFrames >= kBezierHistorySize)
-        return;
-    // When the saver is shutting down the trail stays on screen.
-    while (s.eraseIndex != s.writeIndex && m.framework->running.load()) {
-        eraserStep(m, s);
-        s.eraseIndex = (s.eraseIndex + 1) % kBezierHistorySize;
-    }
+    while (const BezierParams* p = nextLeftOverFrame(m, s.trail))
+        eraserStep(m, s, *p);
 }
 
 int32_t DoPreInitializeControls(ModuleInstance* m) {
@@ -135,8 +127,7 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 // A failed allocation leaves no state, without a report (Bezier never reported one).
 int32_t DoPreInitialize(ModuleInstance* m) {
     if (BezierState* s = makeState<BezierState>(*m)) {
-        s->history = makeArray<BezierParams>(kBezierHistorySize);
-        if (!s->history)
+        if (!makeTrail(s->trail))
             releaseState<BezierState>(*m);
     }
     return 0;
@@ -158,17 +149,12 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         s->colourStep = -s->colourStep;
     followLiveControls(*m, s->current, kLive);
 
-    s->history[s->writeIndex] = s->current;
+    storeFrame(s->trail, s->current);
     movePoints(*s, s->points, s->velocities, s->current);
-    strokePointSet(*m, *s, s->history[s->writeIndex], s->points, paletteIndex(uint32_t(s->colour)));
+    strokePointSet(*m, *s, s->current, s->points, paletteIndex(uint32_t(s->colour)));
 
-    if (s->trailFrames < kBezierHistorySize && s->filledFrames >= s->trailFrames) {
-        eraserStep(*m, *s);
-        s->eraseIndex = (s->eraseIndex + 1) % kBezierHistorySize;
-    } else {
-        ++s->filledFrames;
-    }
-    s->writeIndex = (s->writeIndex + 1) % kBezierHistorySize;
+    if (const BezierParams* old = advanceTrail(s->trail))
+        eraserStep(*m, *s, *old);
 
     if (tickAfter(now(*m), s->endTick)) {
         flushTrail(*m, *s);

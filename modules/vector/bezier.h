@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/module_instance.h"
 #include "framework/render_target.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -44,21 +44,19 @@ using BezierPoint = IntPoint;
 
 struct BezierState {
     int32_t curveCount;
-    int32_t trailFrames;  // frames a curve stays before its eraser passes
     int32_t xMax, xMin, yMax, yMin;
-    int32_t filledFrames;
     int32_t pointCount;
     int32_t colour;
     int32_t colourStep;
-    int32_t writeIndex;
-    int32_t eraseIndex;
     int32_t clipTiles;
     BezierPoint points[kBezierMaxPoints];
     BezierPoint eraserPoints[kBezierMaxPoints];
     BezierPoint velocities[kBezierMaxPoints];
     BezierPoint eraserVelocities[kBezierMaxPoints];
     uint32_t endTick;
-    std::unique_ptr<BezierParams[]> history;  // ring of the last 300 frames' parameters
+    // The last 300 frames' parameters; a curve stays Trail Length x 3 frames before its eraser
+    // passes, 300: for good.
+    TrailHistory<BezierParams, kBezierHistorySize> trail;
     BezierParams current;
 };
 

@@ -71,7 +71,7 @@ TEST_F(BezierTest, CurveCountFollowsBeziers) {
 TEST_F(BezierTest, ShortTrailIsErasedCompletely) {
     m->value[kSlotTrailLength] = 1;  // erased 3 frames after drawing
     start();
-    EXPECT_EQ(state().trailFrames, 3);
+    EXPECT_EQ(state().trail.length, 3);
     for (int i = 0; i < 40; ++i)
         m->entries.DoDrawFrame(m);
     EXPECT_GT(litPixels(), 0u);
@@ -148,6 +148,26 @@ TEST_F(BezierTest, OutsideTheDrawWindowNothingMoves) {
     EXPECT_EQ(litPixels(), 0u);
 }
 
+// A Trail Length driven past its range (a damaged display): below 1 each frame is erased right
+// after it is drawn; far above, nothing is ever erased.
+TEST_F(BezierTest, TrailLengthDrivenPastItsRange) {
+    struct Case {
+        int32_t trail;
+        bool litAfterClose;
+    };
+    for (const Case c : {Case{-5, false}, Case{2000000000, true}}) {
+        SCOPED_TRACE(c.trail);
+        initSurface(surface, 160, 120);
+        m->value[kSlotTrailLength] = c.trail;
+        start();
+        for (int i = 0; i < 10; ++i)
+            m->entries.DoDrawFrame(m);
+        EXPECT_EQ(litPixels() > 0, c.litAfterClose);
+        m->entries.DoClose(m);
+        EXPECT_EQ(litPixels() > 0, c.litAfterClose);
+    }
+}
+
 TEST_F(BezierTest, RestartsAfterDuration) {
     m->value[kDurationSlot] = 2;
     m->value[kSlotTrailLength] = 1;
@@ -158,7 +178,7 @@ TEST_F(BezierTest, RestartsAfterDuration) {
     advanceClock(clock, 2001);
     m->entries.DoDrawFrame(m);  // flush, then a new figure
     EXPECT_EQ(state().colour, 0);
-    EXPECT_EQ(state().filledFrames, 0);
+    EXPECT_EQ(state().trail.framesDrawn, 0);
     EXPECT_EQ(litPixels(), 0u);
 }
 
