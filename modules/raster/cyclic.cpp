@@ -165,23 +165,18 @@ void drawCyclicSegments(ModuleInstance& m, CyclicState& s, const CyclicObjects& 
     ShapePenTurn(p.pen);
 }
 
-// Replays the oldest stored frame in black with the eraser objects.
-void eraseOneFrame(ModuleInstance& m, CyclicState& s) {
-    CyclicParams& p = s.trail[size_t(s.trailTail)];
+// Replays the stored frame p in black with the eraser objects.
+void eraseFrame(ModuleInstance& m, CyclicState& s, CyclicParams& p) {
     ShapePenSelect(p.pen, rgb(0, 0, 0));
     moveCyclicObjects(*m.framework, m, s, s.eraserObjects, p);
     drawCyclicSegments(m, s, s.eraserObjects, p);
     ShapePenRelease(p.pen);
-    s.trailTail = (s.trailTail + 1) % kCyclicTrailSize;
 }
 
-// Erases what is left of the trail (at a restart and at close); once the saver is shutting down
-// the rest stays on screen.
+// Erases what is left of the trail (at a restart and at close).
 void eraseTrail(ModuleInstance& m, CyclicState& s) {
-    if (s.trailLength >= kCyclicTrailSize)
-        return;
-    while (s.trailTail != s.trailHead && m.framework->running.load())
-        eraseOneFrame(m, s);
+    while (CyclicParams* p = nextLeftOverFrame(m, s.trail))
+        eraseFrame(m, s, *p);
 }
 
 void placeObjects(CyclicState& s, CyclicObjects& a) {
@@ -203,7 +198,7 @@ void startFigure(ModuleInstance& m, CyclicState& s) {
     // limits) and the trail's size.
     s.objectCount = std::clamp(v[kSlotObjects], 1, kCyclicMaxObjects - 2);
     s.spasticityDivisor = cyclicSpasticityDivisor(v[kSlotSpasticity]);
-    s.trailLength = std::clamp(3 * v[kSlotTrailLength], 3, kCyclicTrailSize);
+    restartTrail(s.trail, std::clamp(3 * v[kSlotTrailLength], 3, kCyclicTrailSize));
     s.useMouse = v[kSlotUseMouse];
     s.restartTick = now(m) + 1000u * uint32_t(std::max(v[kDurationSlot], 0));
     p.xTiles = v[kXTilingSlot];
@@ -228,7 +223,6 @@ void startFigure(ModuleInstance& m, CyclicState& s) {
     s.centerY = m.height / 2;
     s.xPath = nextRandom(fw) % 8 + 1;
     s.yPath = nextRandom(fw) % 8 + 1;
-    s.trailCount = 0;
     p.radius = float(v[kSlotRadiusScale]) * float(s.centerX) * kRadiusPercent;
 
     placeObjects(s, s.objects);
@@ -236,7 +230,6 @@ void startFigure(ModuleInstance& m, CyclicState& s) {
     moveCyclicObjects(fw, m, s, s.eraserObjects, p);
     moveCyclicObjects(fw, m, s, s.objects, p);
 
-    s.trailHead = s.trailTail = s.trailLength < kCyclicTrailSize ? s.trailLength : 0;
     s.colour = 0;
     s.colourStep = 1;
 }
@@ -261,13 +254,7 @@ int32_t DoPreInitializeControls(ModuleInstance* m) {
 }
 
 int32_t DoPreInitialize(ModuleInstance* m) {
-    CyclicState* s = makeState<CyclicState>(*m);
-    if (s)
-        s->trail = makeArray<CyclicParams>(kCyclicTrailSize);
-    if (!s || !s->trail) {
-        reportProblem(*m, kNoBuffersText);
-        releaseState<CyclicState>(*m);
-    }
+    makeTrailState<CyclicState>(*m);
     return 0;
 }
 
@@ -294,17 +281,14 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     if (s->colour >= kModuleColourCount - 1 || s->colour <= 0)
         s->colourStep = -s->colourStep;
 
-    s->trail[size_t(s->trailHead)] = p;
+    storeFrame(s->trail, p);
     ShapePenSelect(p.pen, paletteIndex(uint32_t(colourIndex(s->colour))));
     moveCyclicObjects(*m->framework, *m, *s, s->objects, p);
     drawCyclicSegments(*m, *s, s->objects, p);
     ShapePenRelease(p.pen);
 
-    if (s->trailLength < kCyclicTrailSize && s->trailLength <= s->trailCount)
-        eraseOneFrame(*m, *s);
-    else
-        ++s->trailCount;
-    s->trailHead = (s->trailHead + 1) % kCyclicTrailSize;
+    if (CyclicParams* old = advanceTrail(s->trail))
+        eraseFrame(*m, *s, *old);
 
     if (tickAfter(now(*m), s->restartTick)) {
         eraseTrail(*m, *s);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "framework/module_instance.h"
 #include "modules/vector/shape_pen.h"
+#include "modules/vector/trail_history.h"
 
 namespace vivix {
 
@@ -61,22 +61,19 @@ struct CyclicParams {
 // Made whole by DoPreInitialize (record, object arrays and trail) or not at all.
 struct CyclicState {
     int32_t objectCount;  // 1..99
-    int32_t trailLength;  // 3 x "Trail Length" (3..300); 300: never erased
-    int32_t trailCount;   // frames drawn since the start, counted up to trailLength
     int32_t centerX;
     int32_t centerY;
     int32_t xPath;  // 1..8: path formula of x and of y
     int32_t yPath;
-    int32_t colour;                         // palette index 0..235
-    int32_t colourStep;                     // +1 or -1
-    int32_t trailHead;                      // next trail slot written
-    int32_t trailTail;                      // next trail slot erased
-    CyclicObjects objects;                  // the drawing group
-    CyclicObjects eraserObjects;            // the erasing group
-    std::unique_ptr<CyclicParams[]> trail;  // ring of kCyclicTrailSize snapshots
-    CyclicParams params;                    // the current drawing parameters
-    uint32_t restartTick;                   // a new figure starts after it
-    float pulsePhase;                       // the automatic diameter pulse
+    int32_t colour;               // palette index 0..235
+    int32_t colourStep;           // +1 or -1
+    CyclicObjects objects;        // the drawing group
+    CyclicObjects eraserObjects;  // the erasing group
+    // The last 300 frames; a stroke stays 3 x "Trail Length" frames (3..300), 300: never erased.
+    TrailHistory<CyclicParams, kCyclicTrailSize> trail;
+    CyclicParams params;   // the current drawing parameters
+    uint32_t restartTick;  // a new figure starts after it
+    float pulsePhase;      // the automatic diameter pulse
     float pulseRate;
     float spasticityDivisor;
     int32_t autoDiameter;  // 1: "Diameter" was 0 at the start and the pen's sizes pulse

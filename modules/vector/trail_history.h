@@ -1,7 +1,7 @@
 // The trail of the kinds that draw every frame again in black a trail's length later (Bezier,
-// Line, Whip, Cube, Squiggle): a ring of the last frames' records with a write and a read index.
-// Each frame the kind stores its record, draws it, then replays the oldest one in black once the
-// trail is full; at a restart and at close it replays what is left. What a record holds and how
+// Line, Whip, Cube, Squiggle, Cyclic): a ring of the last frames' records with a write and a read
+// index. Each frame the kind stores its record, draws it, then replays the oldest one in black once
+// the trail is full; at a restart and at close it replays what is left. What a record holds and how
 // it is drawn stay the kind's own. Drawing thread.
 #pragma once
 
@@ -52,7 +52,8 @@ void restartTrail(TrailHistory<Frame, Size>& t, int32_t length) {
     t.writeIndex = t.readIndex = length >= 0 && length < Size ? length : 0;
 }
 
-// Stores the frame about to be drawn.
+// Stores the frame about to be drawn. The frames handed back for the black replay may be used up
+// by it (a pen turned): their slots are written again before they are read.
 template <typename Frame, int32_t Size>
 void storeFrame(TrailHistory<Frame, Size>& t, const Frame& f) {
     t.frames[t.writeIndex] = f;
@@ -61,8 +62,8 @@ void storeFrame(TrailHistory<Frame, Size>& t, const Frame& f) {
 // After the stored frame is drawn: the frame due for its black replay now, or null while the
 // trail is still growing or kept for good. Moves on to the next frame.
 template <typename Frame, int32_t Size>
-const Frame* advanceTrail(TrailHistory<Frame, Size>& t) {
-    const Frame* due = nullptr;
+Frame* advanceTrail(TrailHistory<Frame, Size>& t) {
+    Frame* due = nullptr;
     if (t.length < Size && t.length <= t.framesDrawn) {
         due = &t.frames[t.readIndex];
         t.readIndex = (t.readIndex + 1) % Size;
@@ -77,10 +78,10 @@ const Frame* advanceTrail(TrailHistory<Frame, Size>& t) {
 // null when none is left or the trail is kept for good. While the saver is shutting down the
 // trail stays on the screen.
 template <typename Frame, int32_t Size>
-const Frame* nextLeftOverFrame(const ModuleInstance& m, TrailHistory<Frame, Size>& t) {
+Frame* nextLeftOverFrame(const ModuleInstance& m, TrailHistory<Frame, Size>& t) {
     if (t.length >= Size || t.readIndex == t.writeIndex || !m.framework->running.load())
         return nullptr;
-    const Frame* f = &t.frames[t.readIndex];
+    Frame* f = &t.frames[t.readIndex];
     t.readIndex = (t.readIndex + 1) % Size;
     return f;
 }

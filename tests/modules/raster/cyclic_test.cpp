@@ -148,7 +148,7 @@ TEST(Cyclic, WipingTheTrailLeavesNothing) {
             const uint32_t firstRestart = run.state().restartTick;
             while (run.state().restartTick == firstRestart)
                 run.frames(1);
-            EXPECT_EQ(run.state().trailCount, 0) << "a new figure";
+            EXPECT_EQ(run.state().trail.framesDrawn, 0) << "a new figure";
         }
         EXPECT_EQ(run.lit(), 0u);
     }
