@@ -185,7 +185,7 @@ void drawQuadrilateral(ModuleInstance& m, LineState& s, const IntPoint* corners,
     });
 }
 
-// The eraser replays the corners and the frame of `trailLength` frames ago in black (strips keep
+// The eraser replays the corners and the frame of a trail's length ago in black (strips keep
 // their own colours, so a cut band leaves its trail).
 void eraserStep(ModuleInstance& m, LineState& s, const LineFrame& f) {
     moveCorners(s, s.eraserCorners, s.eraserVelocities);

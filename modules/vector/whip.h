@@ -60,7 +60,7 @@ struct WhipState {
     int32_t colourIndex;  // palette index 0..235 this frame's whips start at
     int32_t colourStep;   // +1 or -1
     IntPoint points[kWhipMaxPoints];
-    IntPoint eraserPoints[kWhipMaxPoints];  // follow `points` trailLength frames behind
+    IntPoint eraserPoints[kWhipMaxPoints];  // follow `points` a trail's length behind
     IntPoint velocities[kWhipMaxPoints];    // each component -1 or +1
     IntPoint eraserVelocities[kWhipMaxPoints];
     uint32_t restartTick;
