@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/platform/shell_command.h"
+#include "tests/platform/temp_folder.h"
 
 extern char** environ;
 
@@ -399,6 +400,19 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
         {"-window-id", {"-window-id", "ID"}, false},
         {"-root with XSCREENSAVER_WINDOW", {"-root"}, true},
     };
+    // A home of the test's own whose saver plays one display that shows many colours at once in
+    // a small window: a pick of Random play (a block of cubes wider than the window, a cloud not
+    // formed yet, a palette in a dark stretch) can show too few for the whole wait.
+    vivix::test::TempFolder home;
+    const std::vector<std::string> homeEnv = {"HOME=" + home.path,
+                                              "XDG_CONFIG_HOME=" + home.path + "/.config",
+                                              "XDG_DATA_HOME=" + home.path + "/.local/share"};
+    std::string setCommand;
+    for (const std::string& e : homeEnv)
+        setCommand += "'" + e + "' ";
+    setCommand = "env " + setCommand + "'" + vivixPath() +
+                 "' --registry set 'HKCU\\Control Panel\\Screen Saver.Vivix' Active '[D] Ray'";
+    ASSERT_EQ(std::system((setCommand + " >/dev/null 2>&1").c_str()), 0) << setCommand;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Window parent = XCreateSimpleWindow(x.d, DefaultRootWindow(x.d), 10, 10, 200, 150, 0, 0,
@@ -415,7 +429,8 @@ TEST_F(VivixX11, ForeignWindowHostsTheSaverUntilItIsDestroyed) {
             args.push_back(a);
         }
         PresentedNotice presented;
-        std::vector<std::string> env = {presented.variable()};
+        std::vector<std::string> env = homeEnv;
+        env.push_back(presented.variable());
         if (c.viaEnvironment)
             env.push_back(std::string("XSCREENSAVER_WINDOW=") + id);
         Child vivix{startVivix(args, env)};
