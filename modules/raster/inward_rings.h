@@ -6,6 +6,7 @@
 
 #include "framework/render_target.h"
 #include "modules/raster/ring_edges.h"
+#include "modules/raster/tile_copies.h"
 
 namespace vivix {
 
@@ -27,5 +28,23 @@ InwardStep beginInwardStep(const RingRect& surfaceRing, int32_t width, int32_t h
 // tile steps (left + rings * xTiles, top + rings * yTiles, ...).
 RingRect advanceSurfaceRing(const RingRect& surfaceRing, int32_t rings, int32_t xTiles,
                             int32_t yTiles);
+
+// Paints one call's rings from `step` inward: each ring through paint(ring), then copied into
+// the other tiles when there are more than one. False as soon as a ring has no pixels left (the
+// picture is complete), true once `rings` rings are painted. Drawing thread.
+template <typename PaintRing>
+bool paintInwardRings(DrawContext& dc, InwardStep& step, int32_t rings, int32_t xTiles,
+                      int32_t yTiles, PaintRing paint) {
+    for (int32_t i = 0; i < rings; ++i) {
+        if (!ringHasPixels(step.ring))
+            return false;
+        paint(step.ring);
+        if (xTiles + yTiles > 2)
+            replicateRing(dc, step.grid, step.ring, step.tileRing);
+        step.ring = ringInside(step.ring);
+        step.tileRing = ringInside(step.tileRing);
+    }
+    return true;
+}
 
 }  // namespace vivix

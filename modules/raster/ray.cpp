@@ -179,21 +179,15 @@ int32_t DoDrawFrame(ModuleInstance* m) {
     rotateStrip(*s);
     modulateStrip(*s, s->rayType, s->frequency, s->amplitude);
     s->ring = advanceSurfaceRing(s->ring, kRingsPerCall, s->xTiles, s->yTiles);
-    for (int i = 0; i < kRingsPerCall; ++i) {
-        if (!ringHasPixels(step.ring)) {
-            // The picture is complete: hold it, and have the next strip ready.
-            s->nextStart = now(*m) + uint32_t(s->durationMs);
-            startStrip(*m, *s);
-            return 0;
-        }
-        if (s->fold > 0)
-            paintFoldedRing(*m, *s, step.ring);
-        else
-            paintPlainRing(*m, *s, step.ring);
-        if (s->xTiles + s->yTiles > 2)
-            replicateRing(*m->dc, step.grid, step.ring, step.tileRing);
-        step.ring = ringInside(step.ring);
-        step.tileRing = ringInside(step.tileRing);
+    if (!paintInwardRings(*m->dc, step, kRingsPerCall, s->xTiles, s->yTiles, [&](RingRect r) {
+            if (s->fold > 0)
+                paintFoldedRing(*m, *s, r);
+            else
+                paintPlainRing(*m, *s, r);
+        })) {
+        // The picture is complete: hold it, and have the next strip ready.
+        s->nextStart = now(*m) + uint32_t(s->durationMs);
+        startStrip(*m, *s);
     }
     return 0;
 }

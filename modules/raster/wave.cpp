@@ -179,18 +179,12 @@ int32_t DoDrawFrame(ModuleInstance* m) {
         beginInwardStep(s->ring, m->width, m->height, s->xTiles, s->yTiles, s->tileType);
     s->ring = advanceSurfaceRing(s->ring, kRingsPerCall, s->xTiles, s->yTiles);
     const PixelSource F{wavePixelOf, s};
-    for (int i = 0; i < kRingsPerCall; ++i) {
-        if (!ringHasPixels(step.ring)) {
-            // The picture is complete: hold it, and have the next texture ready to paint.
-            s->nextStart = now(*m) + uint32_t(s->durationMs);
-            startTexture(*m, *s);
-            return 0;
-        }
-        paintRingEdges(*m, step.ring, F, s->fold, s->diffuse, s->lines, waveFoldCopies);
-        if (s->xTiles + s->yTiles > 2)
-            replicateRing(*m->dc, step.grid, step.ring, step.tileRing);
-        step.ring = ringInside(step.ring);
-        step.tileRing = ringInside(step.tileRing);
+    if (!paintInwardRings(*m->dc, step, kRingsPerCall, s->xTiles, s->yTiles, [&](RingRect r) {
+            paintRingEdges(*m, r, F, s->fold, s->diffuse, s->lines, waveFoldCopies);
+        })) {
+        // The picture is complete: hold it, and have the next texture ready to paint.
+        s->nextStart = now(*m) + uint32_t(s->durationMs);
+        startTexture(*m, *s);
     }
     return 0;
 }
