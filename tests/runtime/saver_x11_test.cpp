@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "tests/platform/x11_windows.h"
+
 extern char** environ;
 
 namespace {
@@ -46,53 +48,6 @@ int exitWithin(pid_t pid, milliseconds within) {
 // the saver's window gone when its press ended the saver.
 int ignoreXError(Display*, XErrorEvent*) {
     return 0;
-}
-
-// The viewable top-level window that process `pid` put up, or 0.
-Window windowOfProcess(Display* d, pid_t pid) {
-    const Atom netPid = XInternAtom(d, "_NET_WM_PID", True);
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (netPid == None || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
-        return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && count == 1 && *reinterpret_cast<unsigned long*>(data) == unsigned(pid)) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-        }
-        if (data)
-            XFree(data);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// A press and a release of `key` sent straight to window `w`: the keycode goes as it is, to this
-// window whoever holds the focus or a grab.
-bool sendKeyTo(Display* d, Window w, KeySym key) {
-    XKeyEvent e{};
-    e.display = d;
-    e.window = w;
-    e.root = DefaultRootWindow(d);
-    e.subwindow = None;
-    e.time = CurrentTime;
-    e.same_screen = True;
-    e.keycode = XKeysymToKeycode(d, key);
-    e.type = KeyPress;
-    const bool sent = XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e)) != 0;
-    e.type = KeyRelease;
-    XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
-    XSync(d, False);
-    return sent;
 }
 
 // The saver started as `args` in a fresh home of its own.
@@ -143,8 +98,8 @@ struct SaverProcess {
     bool sendKey(Display* d, KeySym key) const {
         const auto deadline = std::chrono::steady_clock::now() + milliseconds(10000);
         while (std::chrono::steady_clock::now() < deadline) {
-            const Window w = windowOfProcess(d, pid);
-            if (w != 0 && sendKeyTo(d, w, key))
+            const Window w = test::windowOfProcess(d, pid);
+            if (w != 0 && test::sendKeyTo(d, w, key))
                 return true;
             std::this_thread::sleep_for(milliseconds(50));
         }

@@ -23,6 +23,7 @@
 
 #include "tests/platform/shell_command.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/platform/x11_windows.h"
 
 extern char** environ;
 
@@ -146,34 +147,6 @@ struct XConnection {
     }
 };
 
-// The viewable top-level window that process `pid` put up, or 0.
-Window windowOfProcess(Display* d, pid_t pid) {
-    Atom netPid = XInternAtom(d, "_NET_WM_PID", True);
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (netPid == None || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
-        return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, children[i], netPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && count == 1 && *reinterpret_cast<unsigned long*>(data) == unsigned(pid)) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-        }
-        if (data)
-            XFree(data);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 Window firstChild(Display* d, Window w) {
     Window root, parent, *children = nullptr;
     unsigned n = 0;
@@ -221,24 +194,6 @@ struct Child {
         return code;
     }
 };
-
-// Sends a press and a release of `key` straight to window `w`.
-bool sendKey(Display* d, Window w, KeySym key) {
-    XKeyEvent e{};
-    e.display = d;
-    e.window = w;
-    e.root = DefaultRootWindow(d);
-    e.subwindow = None;
-    e.time = CurrentTime;
-    e.same_screen = True;
-    e.keycode = XKeysymToKeycode(d, key);
-    e.type = KeyPress;
-    bool ok = XSendEvent(d, w, True, KeyPressMask, reinterpret_cast<XEvent*>(&e)) != 0;
-    e.type = KeyRelease;
-    ok = ok && XSendEvent(d, w, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&e)) != 0;
-    XSync(d, False);
-    return ok;
-}
 
 // The distinct colours of a region of window `w`.
 int distinctColoursIn(Display* d, Window w, int x0, int y0, int width, int height) {
@@ -368,7 +323,7 @@ TEST_F(VivixX11, RunCoversTheScreenAndEndsOnAKey) {
     XWindowAttributes a, root;
     ASSERT_TRUE(waitFor(
         [&] {
-            w = windowOfProcess(x.d, pid);
+            w = vivix::test::windowOfProcess(x.d, pid);
             if (!w || !XGetWindowAttributes(x.d, w, &a))
                 return false;
             XRaiseWindow(x.d, w);
@@ -384,7 +339,7 @@ TEST_F(VivixX11, RunCoversTheScreenAndEndsOnAKey) {
 
     // Sent to the window itself: other tests on the same display may hold the focus, and a key
     // faked through the server's input would reach whichever window has it.
-    ASSERT_TRUE(sendKey(x.d, w, XK_q));
+    ASSERT_TRUE(vivix::test::sendKeyTo(x.d, w, XK_q));
     EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0) << "still running long after the key";
 }
 
@@ -480,7 +435,8 @@ TEST_F(VivixX11, TerminationSignalEndsWithStatusZero) {
     Child c{startVivix({"-window"})};
     pid_t pid = c.pid;
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitFor([&] { return windowOfProcess(x.d, pid) != 0; }, milliseconds(10000)));
+    ASSERT_TRUE(
+        waitFor([&] { return vivix::test::windowOfProcess(x.d, pid) != 0; }, milliseconds(10000)));
     kill(pid, SIGTERM);
     EXPECT_EQ(c.waitExitWithin(milliseconds(15000)), 0);
 }
@@ -527,7 +483,7 @@ TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
         ASSERT_TRUE(waitFor(
             [&] {
                 XWindowAttributes a;
-                w = windowOfProcess(d, saver.pid);
+                w = vivix::test::windowOfProcess(d, saver.pid);
                 return w && XGetWindowAttributes(d, w, &a) &&
                        distinctColours(d, w, a.width, a.height) > 8;
             },
@@ -535,7 +491,7 @@ TEST(VivixInput, FullScreenHoldsTheKeyboardAndPointerAPreviewNever) {
             << "no saver window with a picture";
         EXPECT_FALSE(keyboardFree()) << "the full-screen saver leaves the keyboard to others";
         EXPECT_FALSE(pointerFree()) << "the full-screen saver leaves the pointer to others";
-        ASSERT_TRUE(sendKey(d, w, XK_q));
+        ASSERT_TRUE(vivix::test::sendKeyTo(d, w, XK_q));
         EXPECT_EQ(saver.waitExitWithin(milliseconds(15000)), 0);
         EXPECT_TRUE(keyboardFree());
     }
