@@ -7,6 +7,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/bouncing_points.h"
+#include "modules/vector/solid_pen.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -100,12 +101,7 @@ void drawPointSet(ModuleInstance& m, const BezierState& s, const BezierParams& p
 // Draws `pts` with a solid pen of the given width and colour, then puts the stock pen back.
 void strokePointSet(ModuleInstance& m, const BezierState& s, const BezierParams& p,
                     const BezierPoint* pts, ColorRef colour) {
-    DrawContext& dc = *m.dc;
-    DrawObject pen = createPen(dc, PenStyle::Solid, p.penWidth, colour);
-    selectObject(dc, pen);
-    drawPointSet(m, s, p, pts);
-    selectObject(dc, stockObject(StockObject::BlackPen));
-    deleteObject(dc, pen);
+    drawWithSolidPen(*m.dc, p.penWidth, colour, [&] { drawPointSet(m, s, p, pts); });
 }
 
 // The eraser replays the parameters p of a trail's length ago in black.

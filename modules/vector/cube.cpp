@@ -11,6 +11,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/projected_lines.h"
+#include "modules/vector/solid_pen.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -183,12 +184,7 @@ void drawBlock(ModuleInstance& m, const CubeState& s, const CubeFrame& f) {
 
 // Draws the block of frame f with a solid pen of the state's width, then puts the stock pen back.
 void strokeBlock(ModuleInstance& m, const CubeState& s, const CubeFrame& f, ColorRef colour) {
-    DrawContext& dc = *m.dc;
-    DrawObject pen = createPen(dc, PenStyle::Solid, s.penWidth, colour);
-    selectObject(dc, pen);
-    drawBlock(m, s, f);
-    selectObject(dc, stockObject(StockObject::BlackPen));
-    deleteObject(dc, pen);
+    drawWithSolidPen(*m.dc, s.penWidth, colour, [&] { drawBlock(m, s, f); });
 }
 
 // Erases what is left of the trail (at a restart and at close).

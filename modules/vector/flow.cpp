@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "framework/module_kit.h"
+#include "modules/vector/solid_pen.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -224,12 +225,7 @@ void drawRing(ModuleInstance& m, const FlowState& s, const FlowFrame& f, int32_t
 // Ring i of frame f with a solid pen of f's thickness, then the stock pen back.
 void strokeRing(ModuleInstance& m, const FlowState& s, const FlowFrame& f, int32_t i, int32_t n,
                 ColorRef colour) {
-    DrawContext& dc = *m.dc;
-    DrawObject pen = createPen(dc, PenStyle::Solid, f.thickness, colour);
-    selectObject(dc, pen);
-    drawRing(m, s, f, i, n);
-    selectObject(dc, stockObject(StockObject::BlackPen));
-    deleteObject(dc, pen);
+    drawWithSolidPen(*m.dc, f.thickness, colour, [&] { drawRing(m, s, f, i, n); });
 }
 
 // Ring by ring, the old frame's ring drawn over in black and (when `drawCurrent`) the current

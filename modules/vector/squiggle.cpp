@@ -12,6 +12,7 @@
 
 #include "framework/module_kit.h"
 #include "modules/vector/projected_lines.h"
+#include "modules/vector/solid_pen.h"
 #include "platform/clock.h"
 #include "platform/surface/draw.h"
 #include "platform/surface/draw_context.h"
@@ -151,12 +152,7 @@ void drawCurve(ModuleInstance& m, SquiggleState& s, const SquiggleFrame& f) {
 
 // Draws the curve with frame f in a solid pen of the state's width, then puts the stock pen back.
 void strokeCurve(ModuleInstance& m, SquiggleState& s, const SquiggleFrame& f, ColorRef colour) {
-    DrawContext& dc = *m.dc;
-    DrawObject pen = createPen(dc, PenStyle::Solid, s.penWidth, colour);
-    selectObject(dc, pen);
-    drawCurve(m, s, f);
-    selectObject(dc, stockObject(StockObject::BlackPen));
-    deleteObject(dc, pen);
+    drawWithSolidPen(*m.dc, s.penWidth, colour, [&] { drawCurve(m, s, f); });
 }
 
 // Erases what is left of the trail with the curve held now, so before a new one is built (at a
